@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+namespace platform {
+class Engine;
+class Input;
+}
+
+namespace app {
+
+// What shows a run to a person, or renders it off screen: a window, or an off-screen
+// surface for screenshots. Headless runs without screenshots have none.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+    // Moves the platform's events into the input; false when the person closed the game.
+    virtual bool PumpEvents(platform::Input& input) = 0;
+    // Draws the frame and shows it.
+    virtual void Present(platform::Engine& engine) = 0;
+    // Seconds of wall-clock time for pacing a windowed run; never read by game logic.
+    virtual double WallSeconds() = 0;
+    // A paused window (minimised, in the background) stops game time.
+    virtual bool paused() const { return false; }
+    virtual bool WriteScreenshot(const std::string& file, std::string& error) = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,229 @@
+#include "app/Player.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/Registration.h"
+#include "app/StateHash.h"
+#include "platform/core/Engine.h"
+#include "platform/scenefile/AssetLibrary.h"
+#include "platform/scenefile/ComponentRegistry.h"
+#include "platform/scenefile/SceneFileLoader.h"
+#include "platform/scenefile/Template.h"
+#include "platform/ui/RectTransform.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+std::string DefaultAssetsDir() {
+    if (const char* env = std::getenv("BADGETRAIL_ASSETS")) return env;
+#ifdef BADGETRAIL_ASSETS
+    return BADGETRAIL_ASSETS;
+#else
+    return "assets";
+#endif
+}
+
+std::string DefaultSettingsDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "badgetrail").string();
+    if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/badgetrail").string();
+    return ".badgetrail";
+}
+
+Player::FrontEndFactory& Player::frontEndFactory() {
+    static FrontEndFactory f;
+    return f;
+}
+
+Player::WorldLocator& Player::worldLocator() {
+    static WorldLocator f;
+    return f;
+}
+
+Player::Player(Options options) : options_(std::move(options)) {}
+Player::~Player() {
+    frontEnd_.reset();
+    engine_.reset();
+}
+
+bool Player::Setup(std::string& error) {
+    if (!options_.script.empty()) {
+        if (!script_.Load(options_.script, error)) return false;
+        hasScript_ = true;
+    }
+    platform::EngineConfig cfg;
+    cfg.assetsDir = options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir;
+    cfg.width = options_.width;
+    cfg.height = options_.height;
+    cfg.devRun = options_.dev;
+    cfg.headless = options_.headless;
+    // Headless runs repeat exactly; a played game varies. The seed is the one place the clock is read.
+    cfg.seed = options_.seed ? *options_.seed
+               : options_.headless ? 1
+                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    engine_ = std::make_unique<platform::Engine>(cfg);
+    platform::Engine& e = *engine_;
+    if (!options_.trace.empty() && !e.trace().Open(options_.trace, &error)) return false;
+    if (options_.trace == "-") e.log().SetEcho(true);
+    RegisterAllComponents(e.registry());
+    AddSystems(e);
+    e.settings().OpenFolder(options_.settingsDir.empty() ? DefaultSettingsDir() : options_.settingsDir, &e.log());
+
+    bool wantsPictures = !options_.headless || !options_.screenshots.empty();
+    if (wantsPictures) {
+        if (!frontEndFactory()) {
+            if (!options_.headless) {
+                error = "this build has no window; run with --headless";
+                return false;
+            }
+            error = "this build cannot render screenshots";
+            return false;
+        }
+        frontEnd_ = frontEndFactory()(e, options_, error);
+        if (!frontEnd_) return false;
+    }
+    shotTaken_.assign(options_.screenshots.size(), false);
+    return true;
+}
+
+bool Player::Locate(const std::string& name, platform::Vec2& out) {
+    platform::SceneObject* o = engine_->Find(name);
+    if (!o) return false;
+    if (auto* rect = o->GetComponent<platform::RectTransform>()) {
+        // Interface elements live in screen pixels; aim at the rectangle's centre.
+        (void)rect;
+        platform::Vec3 p = o->position();
+        out = {p.x, p.y};
+        return true;
+    }
+    if (worldLocator()) return worldLocator()(*engine_, *o, out);
+    return false;
+}
+
+void Player::TakeDueScreenshots(bool atEnd) {
+    if (!frontEnd_) return;
+    for (size_t i = 0; i < options_.screenshots.size(); ++i) {
+        const auto& s = options_.screenshots[i];
+        if (shotTaken_[i]) continue;
+        bool due = s.at ? engine_->time().time + 1e-6 >= *s.at : atEnd;
+        if (!due && !(atEnd && s.at)) continue;
+        std::string err;
+        if (!frontEnd_->WriteScreenshot(s.file, err)) {
+            engine_->log().Error(err);
+            ++failures_;
+        }
+        shotTaken_[i] = true;
+    }
+}
+
+int Player::CheckScenes() {
+    platform::Engine& e = *engine_;
+    fs::path root = e.config().assetsDir;
+    std::vector<fs::path> scenes, templates;
+    std::error_code ec;
+    for (auto& [dir, out] : {std::pair{root / "scenes", &scenes}, std::pair{root / "templates", &templates}}) {
+        if (!fs::is_directory(dir, ec)) continue;
+        for (auto& entry : fs::directory_iterator(dir, ec))
+            if (entry.path().extension() == ".json") out->push_back(entry.path());
+        std::sort(out->begin(), out->end());
+    }
+    platform::SceneFileLoader loader(e.registry(), e.assets());
+    for (auto& t : templates) {
+        std::string err;
+        if (!e.assets().Get<platform::Template>(t.stem().string(), &err)) {
+            std::fprintf(stderr, "%s\n", err.c_str());
+            return 1;
+        }
+        std::printf("ok %s\n", t.string().c_str());
+    }
+    for (auto& s : scenes) {
+        nlohmann::json doc;
+        std::string err;
+        std::vector<std::unique_ptr<platform::SceneObject>> roots;
+        if (!loader.ReadJson(s, doc, err) || !loader.BuildScene(doc, s.string(), roots, err)) {
+            std::fprintf(stderr, "%s\n", err.c_str());
+            return 1;
+        }
+        std::printf("ok %s\n", s.string().c_str());
+    }
+    std::printf("%zu scenes and %zu templates are valid\n", scenes.size(), templates.size());
+    return 0;
+}
+
+int Player::Run() {
+    std::string error;
+    if (!Setup(error)) {
+        std::fprintf(stderr, "badgetrail: %s\n", error.c_str());
+        return 2;
+    }
+    if (options_.checkScenes) return CheckScenes();
+    platform::Engine& e = *engine_;
+    const std::string first = options_.scene.empty() ? "Map" : options_.scene;
+    auto load = e.LoadSceneAdditive(first);
+
+    const float fixedDt = 1.f / static_cast<float>(options_.fps);
+    // A headless run needs an end: the given one, the script's quit, or 10 s past its last line.
+    double limit = options_.seconds ? *options_.seconds
+                   : options_.headless ? std::max(10.0, script_.lastTime() + 10.0)
+                                       : 1e18;
+    auto locate = [this](const std::string& n, platform::Vec2& out) { return Locate(n, out); };
+    double lastWall = frontEnd_ ? frontEnd_->WallSeconds() : 0;
+    bool activated = false;
+    while (true) {
+        if (frontEnd_ && !frontEnd_->PumpEvents(e.input())) break;
+        if (hasScript_) script_.Apply(e.time().time, e.input(), locate);
+        float dt = fixedDt;
+        if (!options_.headless && frontEnd_) {
+            double now = frontEnd_->WallSeconds();
+            // A long stall (a dragged window, a breakpoint) resumes without a jump.
+            dt = static_cast<float>(std::clamp(now - lastWall, 0.0, 0.1));
+            lastWall = now;
+            if (frontEnd_->paused()) continue;
+        }
+        e.Frame(dt);
+        if (!activated && load->done()) {
+            activated = true;
+            if (load->failed()) {
+                std::fprintf(stderr, "badgetrail: %s\n", load->error().c_str());
+                return 1;
+            }
+            e.SetActiveScene(load->scene());
+        }
+        if (options_.stateHash && e.time().frameCount % 60 == 0) {
+            char hex[17];
+            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(StateHash(e)));
+            e.trace().Write("state", {{"hash", hex}});
+        }
+        if (frontEnd_) frontEnd_->Present(e);
+        TakeDueScreenshots(false);
+        if (hasScript_ && script_.quitRequested()) break;
+        if (e.time().time + 1e-9 >= limit) break;
+    }
+    TakeDueScreenshots(true);
+    for (auto& p : script_.problems()) {
+        std::fprintf(stderr, "badgetrail: %s\n", p.c_str());
+        ++failures_;
+    }
+    return failures_ ? 1 : 0;
+}
+
+int RunPlayer(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!ParseOptions(argc, argv, o, error)) {
+        std::fprintf(stderr, "badgetrail: %s\n", error.c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(HelpText(), stdout);
+        return 0;
+    }
+    Player p(std::move(o));
+    return p.Run();
+}
+
+}  // namespace app

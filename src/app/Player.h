@@ -1,0 +1,53 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/FrontEnd.h"
+#include "app/InputScript.h"
+#include "app/Options.h"
+
+namespace platform {
+class Engine;
+class SceneObject;
+}
+
+namespace app {
+
+int RunPlayer(int argc, char** argv);
+
+// One run of the game from the command line's options.
+class Player {
+public:
+    explicit Player(Options options);
+    ~Player();
+    // Answers the process's exit code.
+    int Run();
+    platform::Engine& engine() { return *engine_; }
+
+    // Makes the window or the off-screen renderer; set by the renderer's module.
+    using FrontEndFactory = std::function<std::unique_ptr<FrontEnd>(platform::Engine&, const Options&, std::string& error)>;
+    static FrontEndFactory& frontEndFactory();
+    // Where a scene object is on screen (through the cameras); set by the renderer's module.
+    using WorldLocator = std::function<bool(platform::Engine&, const platform::SceneObject&, platform::Vec2& out)>;
+    static WorldLocator& worldLocator();
+
+private:
+    bool Setup(std::string& error);
+    int CheckScenes();
+    bool Locate(const std::string& name, platform::Vec2& out);
+    void TakeDueScreenshots(bool atEnd);
+
+    Options options_;
+    std::unique_ptr<platform::Engine> engine_;
+    std::unique_ptr<FrontEnd> frontEnd_;
+    InputScript script_;
+    bool hasScript_ = false;
+    std::vector<bool> shotTaken_;
+    int failures_ = 0;
+};
+
+std::string DefaultAssetsDir();
+std::string DefaultSettingsDir();
+
+}  // namespace app

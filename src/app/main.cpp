@@ -1,0 +1,3 @@
+#include "app/Player.h"
+
+int main(int argc, char** argv) { return app::RunPlayer(argc, argv); }

@@ -1,0 +1,445 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_set>
+
+#include "platform/scenefile/AssetLibrary.h"
+#include "platform/scenefile/ComponentRegistry.h"
+#include "platform/scenefile/SceneFileLoader.h"
+#include "platform/scenefile/Template.h"
+#include "platform/services/Services.h"
+#include "platform/tween/TweenEngine.h"
+
+namespace platform {
+
+namespace {
+Engine* gCurrent = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+
+bool ValidSceneName(const std::string& n) {
+    if (n.empty() || n.size() > 64) return false;
+    return std::all_of(n.begin(), n.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
+template <class F>
+void ForSubtreePostOrder(SceneObject* o, F& f) {
+    for (size_t i = 0; i < o->childCount(); ++i) ForSubtreePostOrder(o->child(i), f);
+    f(o);
+}
+template <class F>
+void ForSubtree(SceneObject* o, F& f) {
+    f(o);
+    for (size_t i = 0; i < o->childCount(); ++i) ForSubtree(o->child(i), f);
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    previous_ = gCurrent;
+    gCurrent = this;
+    random_.Seed(config_.seed);
+    screen_.width = config_.width;
+    screen_.height = config_.height;
+    screen_.devRun = config_.devRun;
+    Services::Bind(&log_, &settings_, &screen_, &random_, &input_);
+    registry_ = std::make_unique<ComponentRegistry>();
+    if (!ComponentRegistry::Default()) ComponentRegistry::Default() = registry_.get();
+    assets_ = std::make_unique<AssetLibrary>(config_.assetsDir);
+    for (auto& d : config_.extraSceneDirs) assets_->AddSearchDir(d);
+    SceneFileLoader::InstallTemplateLoader(*assets_, *registry_, SceneFileLimits{});
+    tweens_ = std::make_unique<TweenEngine>(&log_);
+    tweens_->SetClock([this] { return time_.Now(); });
+    log_.AddSink([this](std::string_view line) {
+        if (trace_.enabled()) trace_.Write("log", {{"text", std::string(line)}});
+    });
+    settings_.onWrite = [this](const std::string& key, const Settings::Value* v) {
+        if (!trace_.enabled()) return;
+        nlohmann::json value = nullptr;
+        if (v) {
+            if (auto* i = std::get_if<int32_t>(v)) value = *i;
+            else value = std::get<std::string>(*v);
+        }
+        trace_.Write("settings", {{"key", key}, {"value", value}});
+    };
+}
+
+Engine::~Engine() {
+    while (!scenes_.empty()) UnloadScene(scenes_.back().get());
+    graveyard_.clear();
+    routines_.StopAll();
+    tweens_->KillAll();
+    systems_.clear();
+    if (ComponentRegistry::Default() == registry_.get()) ComponentRegistry::Default() = nullptr;
+    gCurrent = previous_;
+    if (previous_) {
+        Services::Bind(&previous_->log_, &previous_->settings_, &previous_->screen_, &previous_->random_, &previous_->input_);
+    } else {
+        Services::Unbind();
+    }
+}
+
+Engine& Engine::Current() { return *gCurrent; }
+Engine* Engine::CurrentOrNull() { return gCurrent; }
+
+// ---- scenes ----
+
+Scene* Engine::CreateScene(const std::string& name) {
+    scenes_.push_back(std::make_unique<Scene>(*this, name));
+    Scene* s = scenes_.back().get();
+    s->loaded_ = true;
+    if (!active_) active_ = s;
+    trace_.Write("scene-loaded", {{"name", name}});
+    return s;
+}
+
+std::filesystem::path Engine::SceneFile(const std::string& name) const {
+    if (!ValidSceneName(name)) return {};
+    std::error_code ec;
+    for (auto& d : config_.extraSceneDirs) {
+        auto p = d / (name + ".json");
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+        p = d / "scenes" / (name + ".json");
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    auto p = config_.assetsDir / "scenes" / (name + ".json");
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+    return {};
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAdditive(const std::string& name) {
+    auto op = std::make_shared<SceneLoad>(name);
+    pendingLoads_.push_back(op);
+    return op;
+}
+
+void Engine::CompletePendingLoads() {
+    if (pendingLoads_.empty()) return;
+    auto loads = std::move(pendingLoads_);
+    pendingLoads_.clear();
+    for (auto& op : loads) {
+        auto fail = [&](const std::string& msg) {
+            op->failed_ = true;
+            op->error_ = msg;
+            op->done_ = true;
+            log_.Error(msg);
+        };
+        if (!ValidSceneName(op->name_)) { fail("cannot load scene \"" + op->name_ + "\": not a scene name"); continue; }
+        auto file = SceneFile(op->name_);
+        if (file.empty()) { fail("cannot load scene \"" + op->name_ + "\": no scene file " + op->name_ + ".json"); continue; }
+        SceneFileLoader loader(*registry_, *assets_);
+        nlohmann::json doc;
+        std::string err;
+        std::vector<std::unique_ptr<SceneObject>> roots;
+        if (!loader.ReadJson(file, doc, err) || !loader.BuildScene(doc, file.string(), roots, err)) {
+            fail("cannot load scene \"" + op->name_ + "\": " + err);
+            continue;
+        }
+        scenes_.push_back(std::make_unique<Scene>(*this, op->name_));
+        Scene* s = scenes_.back().get();
+        std::vector<SceneObject*> rawRoots;
+        for (auto& r : roots) rawRoots.push_back(s->AddRoot(std::move(r)));
+        s->loaded_ = true;
+        if (!active_) active_ = s;
+        op->scene_ = s;
+        trace_.Write("scene-loaded", {{"name", op->name_}});
+        // Every component of the scene is awake before any of them starts.
+        std::vector<Component*> comps;
+        for (SceneObject* r : rawRoots) {
+            auto collect = [&](SceneObject* o) { for (auto& c : o->components_) comps.push_back(c.get()); };
+            ForSubtree(r, collect);
+        }
+        for (Component* c : comps) {
+            c->liveIndex_ = live_.size();
+            live_.push_back(c);
+        }
+        for (Component* c : comps) { c->awoken_ = true; c->Awake(); }
+        for (Component* c : comps)
+            if (!c->destroyed_ && c->isActiveAndEnabled()) { c->enabledCalled_ = true; c->OnEnable(); pendingStart_.push_back(c); }
+        for (Component* c : comps)
+            for (auto& sys : systems_) sys->ComponentAdded(c);
+        op->done_ = true;
+    }
+}
+
+bool Engine::UnloadScene(const std::string& name) { return UnloadScene(FindScene(name)); }
+
+bool Engine::UnloadScene(Scene* scene) {
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](auto& p) { return p.get() == scene; });
+    if (!scene || it == scenes_.end()) return false;
+    ClearScene(scene);
+    std::string name = scene->name();
+    std::unique_ptr<Scene> owned = std::move(*it);
+    scenes_.erase(std::find(scenes_.begin(), scenes_.end(), nullptr));
+    trace_.Write("scene-unloaded", {{"name", name}});
+    if (active_ == scene) {
+        active_ = scenes_.empty() ? nullptr : scenes_.front().get();
+        if (active_) trace_.Write("scene-active", {{"name", active_->name()}});
+    }
+    // The objects stay allocated until the frame ends: the caller may be one of them.
+    graveyard_.push_back(std::move(owned));
+    return true;
+}
+
+void Engine::ClearScene(Scene* s) {
+    for (auto& sys : systems_) sys->SceneUnloading(s);
+    // Deferred destroys inside this scene go with it.
+    pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
+                                         [s](SceneObject* o) { return o->scene() == s; }),
+                          pendingDestroy_.end());
+    for (size_t i = 0; i < s->roots_.size(); ++i) DetachComponents(s->roots_[i].get());
+}
+
+Scene* Engine::FindScene(const std::string& name) const {
+    for (auto& s : scenes_)
+        if (s->name() == name) return s.get();
+    return nullptr;
+}
+
+bool Engine::SetActiveScene(Scene* scene) {
+    if (!scene || std::none_of(scenes_.begin(), scenes_.end(), [scene](auto& p) { return p.get() == scene; })) return false;
+    active_ = scene;
+    trace_.Write("scene-active", {{"name", scene->name()}});
+    return true;
+}
+
+// ---- objects ----
+
+SceneObject* Engine::Find(const std::string& name) const {
+    SceneObject* found = nullptr;
+    std::function<bool(SceneObject*)> walk = [&](SceneObject* o) {
+        if (!o->activeInHierarchy()) return false;
+        if (o->name() == name) { found = o; return true; }
+        for (size_t i = 0; i < o->childCount(); ++i)
+            if (walk(o->child(i))) return true;
+        return false;
+    };
+    for (auto& s : scenes_)
+        for (auto& r : s->roots_)
+            if (walk(r.get())) return found;
+    return nullptr;
+}
+
+SceneObject* Engine::CreateObject(const std::string& name, SceneObject* parent) {
+    auto o = std::make_unique<SceneObject>(name);
+    SceneObject* raw = o.get();
+    if (parent && parent->scene_) {
+        Scene::AdoptDetached(*parent, std::move(o));
+        raw->SetSceneRecursive(parent->scene_);
+    } else {
+        Scene* s = active_ ? active_ : CreateScene("Untitled");
+        s->AddRoot(std::move(o));
+    }
+    return raw;
+}
+
+SceneObject* Engine::Instantiate(const Template& tmpl, SceneObject* parent) {
+    SceneFileLoader loader(*registry_, *assets_);
+    std::string err;
+    auto tree = loader.BuildTemplate(tmpl, err);
+    if (!tree) {
+        log_.Error("cannot make an object from template \"" + tmpl.ref() + "\": " + err);
+        return nullptr;
+    }
+    SceneObject* raw = tree.get();
+    if (parent && parent->scene_) {
+        Scene::AdoptDetached(*parent, std::move(tree));
+        raw->SetSceneRecursive(parent->scene_);
+    } else {
+        Scene* s = active_ ? active_ : CreateScene("Untitled");
+        s->AddRoot(std::move(tree));
+    }
+    AwakeTree(raw);
+    return raw;
+}
+
+SceneObject* Engine::Instantiate(const Template& tmpl, Vec3 position, Quat rotation, SceneObject* parent) {
+    SceneObject* o = Instantiate(tmpl, parent);
+    if (o) {
+        o->SetPosition(position);
+        o->SetRotation(rotation);
+    }
+    return o;
+}
+
+void Engine::AwakeTree(SceneObject* root) {
+    std::vector<Component*> comps;
+    auto collect = [&](SceneObject* o) { for (auto& c : o->components_) if (!c->awoken_) comps.push_back(c.get()); };
+    ForSubtree(root, collect);
+    for (Component* c : comps) {
+        c->liveIndex_ = live_.size();
+        live_.push_back(c);
+    }
+    for (Component* c : comps) { c->awoken_ = true; c->Awake(); }
+    for (Component* c : comps)
+        if (!c->destroyed_ && c->isActiveAndEnabled()) { c->enabledCalled_ = true; c->OnEnable(); pendingStart_.push_back(c); }
+    for (Component* c : comps)
+        for (auto& sys : systems_) sys->ComponentAdded(c);
+}
+
+void Engine::ComponentAttached(Component* c) {
+    // A component added at run time to an object that is in the world.
+    if (c->awoken_) return;
+    c->liveIndex_ = live_.size();
+    live_.push_back(c);
+    c->awoken_ = true;
+    c->Awake();
+    if (c->isActiveAndEnabled()) { c->enabledCalled_ = true; c->OnEnable(); pendingStart_.push_back(c); }
+    for (auto& sys : systems_) sys->ComponentAdded(c);
+}
+
+void Engine::ObjectActiveChanged(SceneObject* obj, bool nowActive) {
+    for (size_t i = 0; i < obj->components_.size(); ++i) {
+        Component* c = obj->components_[i].get();
+        if (!c->awoken_) continue;
+        if (nowActive) {
+            if (c->enabled_ && !c->enabledCalled_) {
+                c->enabledCalled_ = true;
+                c->OnEnable();
+                if (!c->started_) pendingStart_.push_back(c);
+            }
+        } else {
+            routines_.StopAll(c);
+            if (c->enabledCalled_) { c->enabledCalled_ = false; c->OnDisable(); }
+        }
+    }
+}
+
+void Engine::ComponentEnabledChanged(Component* c) {
+    if (!c->awoken_ || !c->object_->activeInHierarchy()) return;
+    if (c->enabled_ && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+        if (!c->started_) pendingStart_.push_back(c);
+    } else if (!c->enabled_ && c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+}
+
+void Engine::Destroy(SceneObject* obj) {
+    if (!obj || obj->destroying_) return;
+    auto mark = [](SceneObject* o) { o->destroying_ = true; };
+    ForSubtree(obj, mark);
+    pendingDestroy_.push_back(obj);
+}
+
+void Engine::DetachComponents(SceneObject* root) {
+    auto detach = [this](SceneObject* o) {
+        for (auto& cp : o->components_) {
+            Component* c = cp.get();
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            routines_.StopAll(c);
+            if (c->awoken_) {
+                if (c->enabledCalled_) { c->enabledCalled_ = false; c->OnDisable(); }
+                c->OnDestroy();
+                for (auto& sys : systems_) sys->ComponentRemoved(c);
+            }
+            routines_.StopAll(c);  // OnDestroy may have started one
+            if (c->liveIndex_ < live_.size() && live_[c->liveIndex_] == c) {
+                live_[c->liveIndex_] = nullptr;
+                liveHasHoles_ = true;
+            }
+            pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
+        }
+    };
+    ForSubtreePostOrder(root, detach);
+}
+
+void Engine::DestroyNow(SceneObject* obj) {
+    DetachComponents(obj);
+    std::unique_ptr<SceneObject> owned = obj->DetachFromParent();
+    owned.reset();
+}
+
+void Engine::FlushDestroyed() {
+    while (!pendingDestroy_.empty()) {
+        auto list = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        std::unordered_set<SceneObject*> set(list.begin(), list.end());
+        std::vector<SceneObject*> tops;
+        for (SceneObject* o : list) {
+            bool underOther = false;
+            for (SceneObject* p = o->parent(); p; p = p->parent())
+                if (set.count(p)) { underOther = true; break; }
+            if (!underOther) tops.push_back(o);
+        }
+        for (SceneObject* o : tops) DestroyNow(o);
+    }
+    graveyard_.clear();
+    if (liveHasHoles_) {
+        size_t w = 0;
+        for (size_t r = 0; r < live_.size(); ++r)
+            if (live_[r]) { live_[r]->liveIndex_ = w; live_[w++] = live_[r]; }
+        live_.resize(w);
+        liveHasHoles_ = false;
+    }
+}
+
+// ---- the frame ----
+
+void Engine::RunPendingStarts() {
+    while (!pendingStart_.empty()) {
+        auto list = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (Component* c : list) {
+            if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Engine::Frame(float dt) {
+    time_.deltaTime = dt;
+    trace_.SetClock(time_.time, time_.frameCount);
+    CompletePendingLoads();
+    input_.BeginFrame();
+    RunPendingStarts();
+
+    for (auto& s : systems_) s->BeforeFixedSteps();
+    fixedAccumulator_ += dt;
+    int steps = 0;
+    const float fixed = time_.fixedDeltaTime;
+    while (fixedAccumulator_ + kTimeEpsilon >= fixed && steps < config_.maxFixedStepsPerFrame) {
+        time_.inFixedStep = true;
+        time_.fixedTime += fixed;
+        size_t n = live_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = live_[i];
+            if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) c->FixedUpdate();
+        }
+        for (auto& s : systems_) s->FixedStep(fixed);
+        time_.inFixedStep = false;
+        fixedAccumulator_ -= fixed;
+        ++steps;
+        RunPendingStarts();
+    }
+    // Time that did not fit into the allowed steps is dropped, not carried over.
+    if (steps == config_.maxFixedStepsPerFrame && fixedAccumulator_ > fixed) fixedAccumulator_ = 0;
+
+    for (auto& s : systems_) s->BeforeUpdate();
+    size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) c->Update();
+    }
+    routines_.ResumeDue(time_);
+    tweens_->Advance(time_.time);
+    for (auto& s : systems_) s->AfterFrame();
+    FlushDestroyed();
+
+    time_.time += dt;
+    ++time_.frameCount;
+}
+
+void Engine::Render() {
+    for (auto& s : systems_) s->Render();
+}
+
+void Engine::RunFor(double seconds, float dt) {
+    double end = time_.time + seconds;
+    while (time_.time + kTimeEpsilon < end) Frame(dt);
+}
+
+}  // namespace platform

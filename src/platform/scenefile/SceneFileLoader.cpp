@@ -1,0 +1,353 @@
+#include "platform/scenefile/SceneFileLoader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/core/SceneObject.h"
+#include "platform/scenefile/AssetLibrary.h"
+#include "platform/scenefile/ComponentRegistry.h"
+#include "platform/scenefile/Template.h"
+
+namespace platform {
+
+using nlohmann::json;
+
+namespace {
+
+std::string LineColumn(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') { ++line; col = 1; } else { ++col; }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+struct DepthExceeded {
+    size_t byte;
+};
+
+const std::set<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale",
+                                           "components", "children", "template", "overrides"};
+
+std::string FormatNumber(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+}  // namespace
+
+SceneFileLoader::SceneFileLoader(ComponentRegistry& registry, AssetLibrary& assets, SceneFileLimits limits)
+    : registry_(registry), assets_(assets), limits_(limits) {}
+
+bool SceneFileLoader::ParseJson(const std::string& text, const std::string& label, json& out, std::string& error) const {
+    int maxDepth = limits_.maxDepth;
+    size_t lastByte = 0;
+    // The parser calls back on every value with its depth; deeper than the limit stops it.
+    json::parser_callback_t cb = [maxDepth, &lastByte](int depth, json::parse_event_t ev, json&) {
+        if ((ev == json::parse_event_t::object_start || ev == json::parse_event_t::array_start) && depth >= maxDepth)
+            throw DepthExceeded{lastByte};
+        return true;
+    };
+    try {
+        out = json::parse(text, cb, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    } catch (const DepthExceeded&) {
+        error = label + ": nesting deeper than " + std::to_string(maxDepth) + " levels";
+        return false;
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." — keep the reason.
+        auto pos = what.find(": ");
+        std::string reason = pos == std::string::npos ? what : what.substr(pos + 2);
+        error = label + ": " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON (" + reason + ")";
+        return false;
+    }
+    return true;
+}
+
+bool SceneFileLoader::ReadJson(const std::filesystem::path& file, json& out, std::string& error) const {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec) { error = file.string() + ": cannot read: " + ec.message(); return false; }
+    if (size > limits_.maxBytes) {
+        error = file.string() + ": file of " + std::to_string(size) + " bytes is larger than the limit of " +
+                std::to_string(limits_.maxBytes) + " bytes";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) { error = file.string() + ": cannot open"; return false; }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ParseJson(text, file.string(), out, error);
+}
+
+// One build: the objects made so far, the reference fix-ups, the checks after them.
+struct SceneFileLoader::Build {
+    SceneFileLoader& loader;
+    std::string label;
+    FieldReader reader;
+    int objects = 0;
+    std::string error;
+    struct RefCheck {
+        Component* component;
+        const FieldInfo* field;
+        std::string context;
+    };
+    std::vector<RefCheck> refChecks;
+
+    Build(SceneFileLoader& l, std::string lbl) : loader(l), label(std::move(lbl)), reader(l.assets_, l.registry_) {}
+
+    bool Fail(const std::string& where, const std::string& what) {
+        error = label + ": " + where + (where.empty() ? "" : ": ") + what;
+        return false;
+    }
+
+    static std::string ObjectWhere(const std::string& path) { return "object \"" + path + "\""; }
+
+    bool ReadTransform(const json& j, SceneObject& o, const std::string& where) {
+        std::string err;
+        if (j.contains("position")) {
+            Vec3 p;
+            if (!FieldTraits<Vec3>::Read(j["position"], p, reader, err)) return Fail(where + ", \"position\"", err);
+            o.SetLocalPosition(p);
+        }
+        if (j.contains("rotation")) {
+            Quat q;
+            if (!FieldTraits<Quat>::Read(j["rotation"], q, reader, err)) return Fail(where + ", \"rotation\"", err);
+            o.SetLocalRotation(q);
+        }
+        if (j.contains("scale")) {
+            const json& s = j["scale"];
+            Vec3 v;
+            if (s.is_number()) v = Vec3::One() * s.get<float>();
+            else if (!FieldTraits<Vec3>::Read(s, v, reader, err)) return Fail(where + ", \"scale\"", err);
+            o.SetLocalScale(v);
+        }
+        return true;
+    }
+
+    bool ReadField(Component& c, const ComponentType& type, const FieldInfo& f, const json& value,
+                   const std::string& where) {
+        std::string ctx = where + ", component " + type.name + ", field \"" + f.name + "\"";
+        reader.context_ = ctx;
+        std::string err;
+        if (!f.read(c, value, reader, err)) return Fail(ctx, err + " (" + f.label + ")");
+        std::vector<double> nums;
+        f.numbers(c, nums);
+        for (double v : nums) {
+            if (f.min && (f.minExclusive ? !(v > *f.min) : !(v >= *f.min)))
+                return Fail(ctx, FormatNumber(v) + " is out of range: must be " + (f.minExclusive ? "above " : "at least ") +
+                                     FormatNumber(*f.min));
+            if (f.max && !(v <= *f.max))
+                return Fail(ctx, FormatNumber(v) + " is out of range: must be at most " + FormatNumber(*f.max));
+        }
+        if (f.required) refChecks.push_back({&c, &f, ctx});
+        return true;
+    }
+
+    bool ReadComponent(SceneObject& o, const json& cj, const std::string& where, size_t index) {
+        std::string cwhere = where + ", component " + std::to_string(index);
+        if (!cj.is_object()) return Fail(cwhere, "expected an object with a \"type\"");
+        if (!cj.contains("type") || !cj["type"].is_string()) return Fail(cwhere, "missing \"type\"");
+        std::string typeName = cj["type"].get<std::string>();
+        const ComponentType* type = loader.registry_.Find(typeName);
+        if (!type) return Fail(where, "unknown component type \"" + typeName + "\"");
+        std::unique_ptr<Component> c = type->create();
+        Component* raw = c.get();
+        o.AddComponent(std::move(c), type->name);
+        std::string ctxBase = where + ", component " + type->name;
+        for (auto& [key, value] : cj.items()) {
+            if (key == "type") continue;
+            if (key == "enabled") {
+                if (!value.is_boolean()) return Fail(ctxBase + ", \"enabled\"", "expected true or false");
+                raw->SetEnabled(value.get<bool>());
+                continue;
+            }
+            const FieldInfo* f = type->FindField(key);
+            if (!f) return Fail(ctxBase, "unknown field \"" + key + "\"");
+            if (!ReadField(*raw, *type, *f, value, where)) return false;
+        }
+        for (auto& f : type->fields)
+            if (f.required && !cj.contains(f.name))
+                return Fail(ctxBase + ", field \"" + f.name + "\"", "required field is missing");
+        return true;
+    }
+
+    bool ApplyOverrides(SceneObject& root, const json& list, const std::string& where) {
+        if (!list.is_array()) return Fail(where + ", \"overrides\"", "expected a list");
+        for (size_t i = 0; i < list.size(); ++i) {
+            const json& ov = list[i];
+            std::string owhere = where + ", override " + std::to_string(i);
+            if (!ov.is_object() || !ov.contains("component") || !ov.contains("field") || !ov.contains("value"))
+                return Fail(owhere, "expected {\"object\", \"component\", \"field\", \"value\"}");
+            std::string path = ov.value("object", "");
+            SceneObject* target = path.empty() ? &root : root.FindChild(path);
+            if (!target) return Fail(owhere, "no object \"" + path + "\" below \"" + root.name() + "\"");
+            const ComponentType* type = loader.registry_.Find(ov["component"].get<std::string>());
+            if (!type) return Fail(owhere, "unknown component type \"" + ov["component"].get<std::string>() + "\"");
+            Component* c = nullptr;
+            for (auto& comp : target->components())
+                if (std::type_index(typeid(*comp)) == type->type) { c = comp.get(); break; }
+            if (!c) return Fail(owhere, "object has no " + type->name + " component");
+            const FieldInfo* f = type->FindField(ov["field"].get<std::string>());
+            if (!f) return Fail(owhere + ", component " + type->name, "unknown field \"" + ov["field"].get<std::string>() + "\"");
+            if (!ReadField(*c, *type, *f, ov["value"], ObjectWhere(target->path()))) return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<SceneObject> BuildObject(const json& j, const std::string& parentPath) {
+        if (!j.is_object()) { Fail(parentPath.empty() ? "" : ObjectWhere(parentPath), "expected an object description"); return nullptr; }
+        if (++objects > loader.limits_.maxObjects) {
+            Fail("", "more than " + std::to_string(loader.limits_.maxObjects) + " objects");
+            return nullptr;
+        }
+        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        std::string where = ObjectWhere(path);
+        for (auto& [key, value] : j.items())
+            if (!kObjectKeys.count(key)) { Fail(where, "unknown key \"" + key + "\""); return nullptr; }
+
+        std::unique_ptr<SceneObject> o;
+        if (j.contains("template")) {
+            if (!j["template"].is_string()) { Fail(where + ", \"template\"", "expected a template name"); return nullptr; }
+            std::string err;
+            const Template* t = loader.assets_.Get<Template>(j["template"].get<std::string>(), &err);
+            if (!t) { Fail(where + ", \"template\"", err); return nullptr; }
+            // The template's own references resolve inside the template.
+            auto outerScope = reader.findByPath;
+            std::string rootName = t->root.value("name", "");
+            auto holder = std::make_shared<SceneObject*>(nullptr);
+            reader.findByPath = [holder, rootName](const std::string& p) -> SceneObject* {
+                SceneObject* r = *holder;
+                if (!r) return nullptr;
+                if (p == rootName || p.empty() || p == ".") return r;
+                if (p.rfind(rootName + "/", 0) == 0) return r->FindChild(p.substr(rootName.size() + 1));
+                return nullptr;
+            };
+            o = BuildObject(t->root, parentPath);
+            reader.findByPath = outerScope;
+            if (!o) return nullptr;
+            *holder = o.get();
+            if (!name.empty()) o->SetName(name);
+        } else {
+            if (name.empty()) { Fail(parentPath.empty() ? "" : where, "object without a \"name\""); return nullptr; }
+            o = std::make_unique<SceneObject>(name);
+        }
+        path = parentPath.empty() ? o->name() : parentPath + "/" + o->name();
+        where = ObjectWhere(path);
+        if (j.contains("tag")) {
+            if (!j["tag"].is_string()) { Fail(where + ", \"tag\"", "expected a text"); return nullptr; }
+            o->SetTag(j["tag"].get<std::string>());
+        }
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) { Fail(where + ", \"active\"", "expected true or false"); return nullptr; }
+            o->SetActive(j["active"].get<bool>());
+        }
+        if (!ReadTransform(j, *o, where)) return nullptr;
+        if (j.contains("components")) {
+            const json& cs = j["components"];
+            if (!cs.is_array()) { Fail(where + ", \"components\"", "expected a list"); return nullptr; }
+            for (size_t i = 0; i < cs.size(); ++i)
+                if (!ReadComponent(*o, cs[i], where, i)) return nullptr;
+        }
+        if (j.contains("children")) {
+            const json& ch = j["children"];
+            if (!ch.is_array()) { Fail(where + ", \"children\"", "expected a list"); return nullptr; }
+            for (const json& cj : ch) {
+                auto c = BuildObject(cj, path);
+                if (!c) return nullptr;
+                AdoptChild(*o, std::move(c));
+            }
+        }
+        if (j.contains("overrides") && !ApplyOverrides(*o, j["overrides"], where)) return nullptr;
+        return o;
+    }
+
+    // Objects outside the world are parented without the world's bookkeeping.
+    static void AdoptChild(SceneObject& parent, std::unique_ptr<SceneObject> child);
+
+    bool Finish() {
+        for (auto& p : reader.fixups_) {
+            reader.findByPath = p.scope;
+            std::string err;
+            if (!p.fix(err)) return Fail(p.context, err);
+        }
+        reader.fixups_.clear();
+        for (auto& rc : refChecks)
+            if (rc.field->isNullRef(*rc.component)) return Fail(rc.context, "required reference is missing (null)");
+        return true;
+    }
+};
+
+}  // namespace platform
+
+// SceneObject keeps its child list private; the loader is a friend through Scene's helper.
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+void SceneFileLoader::Build::AdoptChild(SceneObject& parent, std::unique_ptr<SceneObject> child) {
+    Scene::AdoptDetached(parent, std::move(child));
+}
+
+bool SceneFileLoader::BuildScene(const json& doc, const std::string& label,
+                                 std::vector<std::unique_ptr<SceneObject>>& roots, std::string& error) {
+    Build b(*this, label);
+    if (!doc.is_object()) { error = label + ": expected an object {\"objects\": [...]}"; return false; }
+    for (auto& [key, value] : doc.items())
+        if (key != "objects" && key != "comment") { error = label + ": unknown key \"" + key + "\""; return false; }
+    if (!doc.contains("objects") || !doc["objects"].is_array()) { error = label + ": missing the list \"objects\""; return false; }
+    std::vector<std::unique_ptr<SceneObject>> built;
+    auto* builtPtr = &built;
+    b.reader.findByPath = [builtPtr](const std::string& p) -> SceneObject* {
+        auto slash = p.find('/');
+        std::string first = p.substr(0, slash);
+        for (auto& r : *builtPtr)
+            if (r->name() == first) return slash == std::string::npos ? r.get() : r->FindChild(p.substr(slash + 1));
+        return nullptr;
+    };
+    for (const json& oj : doc["objects"]) {
+        auto o = b.BuildObject(oj, "");
+        if (!o) { error = b.error; return false; }
+        built.push_back(std::move(o));
+    }
+    if (!b.Finish()) { error = b.error; return false; }
+    roots = std::move(built);
+    return true;
+}
+
+std::unique_ptr<SceneObject> SceneFileLoader::BuildTemplate(const Template& t, std::string& error) {
+    Build b(*this, t.file);
+    auto holder = std::make_shared<SceneObject*>(nullptr);
+    std::string rootName = t.root.is_object() ? t.root.value("name", "") : "";
+    b.reader.findByPath = [holder, rootName](const std::string& p) -> SceneObject* {
+        SceneObject* r = *holder;
+        if (!r) return nullptr;
+        if (p == rootName || p.empty() || p == ".") return r;
+        if (p.rfind(rootName + "/", 0) == 0) return r->FindChild(p.substr(rootName.size() + 1));
+        return nullptr;
+    };
+    auto o = b.BuildObject(t.root, "");
+    if (!o) { error = b.error; return nullptr; }
+    *holder = o.get();
+    if (!b.Finish()) { error = b.error; return nullptr; }
+    return o;
+}
+
+void SceneFileLoader::InstallTemplateLoader(AssetLibrary& assets, ComponentRegistry& registry, SceneFileLimits limits) {
+    assets.SetLoader<Template>([&registry, limits](const std::string& ref, AssetLibrary& lib, std::string* error) -> std::unique_ptr<Asset> {
+        std::filesystem::path file = lib.Locate("templates/" + ref + ".json");
+        if (file.empty()) { *error = "no template \"" + ref + "\" (templates/" + ref + ".json)"; return nullptr; }
+        SceneFileLoader loader(registry, lib, limits);
+        auto t = std::make_unique<Template>();
+        t->file = file.string();
+        std::string err;
+        if (!loader.ReadJson(file, t->root, err)) { *error = err; return nullptr; }
+        // Built once now, so that a bad template fails here and never at run time.
+        if (!loader.BuildTemplate(*t, err)) { *error = err; return nullptr; }
+        return t;
+    });
+}
+
+}  // namespace platform
