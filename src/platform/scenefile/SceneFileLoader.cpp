@@ -231,7 +231,7 @@ struct SceneFileLoader::Build {
             *holder = o.get();
             if (!name.empty()) o->SetName(name);
         } else {
-            if (name.empty()) { Fail(parentPath.empty() ? "" : where, "object without a \"name\""); return nullptr; }
+            if (name.empty()) { Fail(parentPath.empty() ? "" : ObjectWhere(parentPath), "object without a \"name\""); return nullptr; }
             o = std::make_unique<SceneObject>(name);
         }
         path = parentPath.empty() ? o->name() : parentPath + "/" + o->name();
