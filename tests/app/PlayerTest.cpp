@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int code = -1;
+    std::string out;  // standard output and error together
+};
+
+RunResult RunPlayer(const std::string& args) {
+    std::string cmd = std::string(BT_BINARY) + " " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class PlayerRun : public testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() /
+                   ("bt-player-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Settings() const { return " --settings " + (dir / "settings").string(); }
+};
+
+}  // namespace
+
+TEST_F(PlayerRun, HeadlessRunPrintsATrace) {
+    RunResult r = RunPlayer("--headless --seconds 3 --trace -" + Settings());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(R"("kind":"scene-loaded","name":"Map")"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(R"("frame":0)"), std::string::npos);
+}
+
+TEST_F(PlayerRun, TheSameScriptGivesTheSameTraceLineForLine) {
+    std::ofstream(dir / "s.txt") << "at 0.2 tap 640 360\nat 0.5 drag 100 100 to 400 300 over 0.5\nat 1.5 mouse down 10 10\n"
+                                    "at 1.6 mouse up\nat 2 quit\n";
+    std::string args = "--headless --state-hash --seed 7 --script " + (dir / "s.txt").string() + Settings();
+    RunResult a = RunPlayer(args + " --trace " + (dir / "a.jsonl").string());
+    RunResult b = RunPlayer(args + " --trace " + (dir / "b.jsonl").string());
+    ASSERT_EQ(a.code, 0) << a.out;
+    ASSERT_EQ(b.code, 0) << b.out;
+    std::string ta = ReadFile(dir / "a.jsonl"), tb = ReadFile(dir / "b.jsonl");
+    EXPECT_NE(ta.find(R"("kind":"state")"), std::string::npos);
+    EXPECT_EQ(ta, tb);
+}
+
+TEST_F(PlayerRun, BadInputGivesAClearMessageAndLosesNothing) {
+    // A bad script is refused before the run starts.
+    std::ofstream(dir / "bad.txt") << "at 1 tap 1 1\nat 2 fly\n";
+    RunResult r = RunPlayer("--headless --script " + (dir / "bad.txt").string() + Settings());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("bad.txt:2: unknown command \"fly\""), std::string::npos) << r.out;
+
+    // A bad scene file names file, object, component and field.
+    fs::create_directories(dir / "assets/scenes");
+    std::ofstream(dir / "assets/scenes/Broken.json") << R"({"objects": [ {"name": "Camera", "components": [ {"type": "NoSuchThing"} ]} ]})";
+    r = RunPlayer("--headless --seconds 1 --assets " + (dir / "assets").string() + " --scene Broken" + Settings());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("Broken.json: object \"Camera\": unknown component type \"NoSuchThing\""), std::string::npos) << r.out;
+    r = RunPlayer("--headless --check-scenes --assets " + (dir / "assets").string() + Settings());
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.out.find("unknown component type"), std::string::npos) << r.out;
+
+    // A corrupt settings file is logged, kept aside, and the run goes on.
+    fs::create_directories(dir / "settings");
+    std::ofstream(dir / "settings/settings.json") << "{ not json";
+    r = RunPlayer("--headless --seconds 0.5" + Settings());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("settings.json"), std::string::npos) << r.out;
+    bool backup = false;
+    for (auto& e : fs::directory_iterator(dir / "settings"))
+        if (e.path().filename().string().find("corrupt") != std::string::npos) backup = ReadFile(e.path()) == "{ not json";
+    EXPECT_TRUE(backup);
+
+    r = RunPlayer("--headless --fps 0" + Settings());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("--fps takes a whole number"), std::string::npos);
+}
+
+TEST_F(PlayerRun, ShippedScenesAreValid) {
+    RunResult r = RunPlayer("--headless --check-scenes" + Settings());
+    EXPECT_EQ(r.code, 0) << r.out;
+}
