@@ -78,8 +78,8 @@ TEST(Ease, EveryCurveIsContinuous) {
     constexpr int kSamples = 20000;
     for (const auto& c : kAll) {
         SCOPED_TRACE(c.name);
-        EXPECT_NEAR(Evaluate(c.ease, 1e-6f), 0.f, 2e-3f);
-        EXPECT_NEAR(Evaluate(c.ease, 1.f - 1e-6f), 1.f, 2e-3f);
+        EXPECT_NEAR(Evaluate(c.ease, 1e-7f), 0.f, 7e-4f);
+        EXPECT_NEAR(Evaluate(c.ease, 1.f - 1e-7f), 1.f, 7e-4f);
         float prev = Evaluate(c.ease, 0.f);
         float worst = 0.f, worstAt = 0.f;
         for (int i = 1; i <= kSamples; ++i) {

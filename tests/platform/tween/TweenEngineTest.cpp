@@ -66,8 +66,9 @@ const std::vector<KindCase>& Kinds() {
          [](const Rig& r) { return V(r.obj->localScale()); }, {1, 1, 5}, true},
         {"AnchorTo", [](TweenEngine& t, Rig& r, float d, Ease e) { return t.AnchorTo(*r.rect, {40, 50}, d, e); },
          [](const Rig& r) { return V(r.rect->GetAnchoredPosition()); }, {40, 50}, true},
-        {"FadeTo", [](TweenEngine& t, Rig& r, float d, Ease e) { return t.FadeTo(*r.graphic, 0.25f, d, e); },
-         [](const Rig& r) { return std::vector<float>{r.graphic->alpha()}; }, {0.25f}, true},
+        // 1 + (0.1 - 1) is not 0.1 in float: the end must be the target itself, not the formula at 1.
+        {"FadeTo", [](TweenEngine& t, Rig& r, float d, Ease e) { return t.FadeTo(*r.graphic, 0.1f, d, e); },
+         [](const Rig& r) { return std::vector<float>{r.graphic->alpha()}; }, {0.1f}, true},
     };
     return kinds;
 }
@@ -136,15 +137,16 @@ TEST_F(TweenEngineTest, EveryKindRunsFromItsStartValueToItsTarget) {
     }
 }
 
-// The engine's clock is a double summed from float frame lengths; an exact clock is checked too.
+// The engine's clock is a double summed from float frame lengths; a clock summed from double
+// frame lengths, which falls a little short of the true time, is checked too.
 TEST_F(TweenEngineTest, FinishesOnTheFrameItsDurationEndsAndCallsBackOnce) {
     struct Case {
         float duration;
         int frames;
-    } cases[] = {{0.1f, 6}, {0.4f, 24}, {1.f, 60}, {2.55f, 153}, {80.f, 4800}};
-    for (bool summedClock : {true, false}) {
+    } cases[] = {{0.1f, 6}, {0.4f, 24}, {1.f, 60}, {1.5f, 90}, {2.55f, 153}, {60.4f, 3624}, {80.f, 4800}};
+    for (bool floatFrames : {true, false}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::to_string(c.duration) + (summedClock ? " s, summed clock" : " s, exact clock"));
+            SCOPED_TRACE(std::to_string(c.duration) + (floatFrames ? " s, float frames" : " s, double frames"));
             Rig r;
             const double start = 7 * static_cast<double>(kFrame);
             now = start;
@@ -160,7 +162,7 @@ TEST_F(TweenEngineTest, FinishesOnTheFrameItsDurationEndsAndCallsBackOnce) {
                 AdvanceTo(t);
                 ASSERT_TRUE(tweens.IsRunning(id)) << "ended early, frame " << k;
                 ASSERT_LT(r.obj->position().x, 100.f);
-                t = summedClock ? t + kFrame : start + (k + 1) / 60.0;
+                t += floatFrames ? static_cast<double>(kFrame) : 1.0 / 60.0;
             }
             AdvanceTo(t);
             EXPECT_FALSE(tweens.IsRunning(id)) << "missed its last frame";
