@@ -1,7 +1,7 @@
 #include "platform/tween/TweenEngine.h"
 
 #include <algorithm>
-#include <cmath>
+#include <charconv>
 #include <string>
 
 #include "platform/core/SceneObject.h"
@@ -18,11 +18,15 @@ constexpr double kEndEpsilon = 1e-6;
 
 constexpr uint64_t kIndexMask = 0xffffffffu;
 
-// Durations arrive as float: 0.4f is 0.4000000060 s, and on long tweens that excess outgrows
-// the end tolerance. Taken to the microsecond, a duration means what the caller wrote.
+// Durations arrive as float: 0.4f is 0.4000000060 s and 60.4f is 60.4000015 s, an excess that
+// outgrows the end tolerance on long tweens and costs a frame. The shortest decimal that reads
+// back as the same float is the duration the caller wrote.
 double DurationSeconds(float duration) {
-    double d = std::round(static_cast<double>(duration) * 1e6) / 1e6;
-    return d > 0 ? d : static_cast<double>(duration);
+    char text[32];
+    auto written = std::to_chars(text, text + sizeof text, duration);
+    double d = duration;
+    if (written.ec == std::errc{}) std::from_chars(text, written.ptr, d);
+    return d;
 }
 
 void Store(float* dst, Vec3 v) { dst[0] = v.x; dst[1] = v.y; dst[2] = v.z; }
