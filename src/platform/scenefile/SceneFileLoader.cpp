@@ -186,8 +186,10 @@ struct SceneFileLoader::Build {
             const ComponentType* type = loader.registry_.Find(ov["component"].get<std::string>());
             if (!type) return Fail(owhere, "unknown component type \"" + ov["component"].get<std::string>() + "\"");
             Component* c = nullptr;
-            for (auto& comp : target->components())
-                if (std::type_index(typeid(*comp)) == type->type) { c = comp.get(); break; }
+            for (auto& comp : target->components()) {
+                const Component& ref = *comp;
+                if (std::type_index(typeid(ref)) == type->type) { c = comp.get(); break; }
+            }
             if (!c) return Fail(owhere, "object has no " + type->name + " component");
             const FieldInfo* f = type->FindField(ov["field"].get<std::string>());
             if (!f) return Fail(owhere + ", component " + type->name, "unknown field \"" + ov["field"].get<std::string>() + "\"");
