@@ -116,6 +116,23 @@ TEST_F(SceneFiles, ReadsFieldsAndResolvesReferencesAfterTheWholeFile) {
     EXPECT_EQ(made->childCount(), 1u);
 }
 
+TEST_F(SceneFiles, TemplateInstancesKeepTheirOwnReferencesAndTakeOverrides) {
+    Write("templates/Post.json", R"({"name": "Post", "children": [
+        {"name": "Sign", "components": [ {"type": "Tuned", "goPanel": "Post/Flag", "count": 1} ]}, {"name": "Flag"} ]})");
+    Write("scenes/Trail.json", R"({"objects": [
+        {"name": "Post0", "template": "Post"},
+        {"name": "Post1", "template": "Post", "overrides": [ {"object": "Sign", "component": "Tuned", "field": "count", "value": 7} ]} ]})");
+    auto load = e->LoadSceneAdditive("Trail");
+    e->Frame(1 / 60.f);
+    ASSERT_FALSE(load->failed()) << load->error();
+    auto* s0 = e->Find("Post0")->FindChild("Sign")->GetComponent<Tuned>();
+    auto* s1 = e->Find("Post1")->FindChild("Sign")->GetComponent<Tuned>();
+    EXPECT_EQ(s0->goPanel, e->Find("Post0")->FindChild("Flag"));
+    EXPECT_EQ(s1->goPanel, e->Find("Post1")->FindChild("Flag"));
+    EXPECT_EQ(s0->count, 1);
+    EXPECT_EQ(s1->count, 7);
+}
+
 TEST_F(SceneFiles, EveryErrorNamesFileObjectComponentAndField) {
     struct Case {
         const char* fields;
