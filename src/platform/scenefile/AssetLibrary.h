@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 
 #include "platform/scenefile/Asset.h"
@@ -26,8 +27,19 @@ public:
     template <class T>
     void SetLoader(Loader loader) { loaders_[std::type_index(typeid(T))] = std::move(loader); }
 
+    // Asks for a Base loads a Derived: the interface's pictures are the renderer's pictures.
+    template <class Base, class Derived>
+    void SetAlias() {
+        static_assert(std::is_base_of_v<Base, Derived>);
+        aliases_[std::type_index(typeid(Base))] = [](AssetLibrary& lib, const std::string& ref, std::string* error) -> Asset* {
+            return static_cast<Base*>(lib.Get<Derived>(ref, error));
+        };
+    }
+
     template <class T>
     T* Get(const std::string& ref, std::string* error) {
+        if (auto it = aliases_.find(std::type_index(typeid(T))); it != aliases_.end())
+            return static_cast<T*>(it->second(*this, ref, error));
         Asset* a = GetAny(std::type_index(typeid(T)), ref, error);
         return static_cast<T*>(a);
     }
@@ -45,6 +57,7 @@ private:
     std::filesystem::path root_;
     std::vector<std::filesystem::path> extraDirs_;
     std::map<std::type_index, Loader> loaders_;
+    std::map<std::type_index, std::function<Asset*(AssetLibrary&, const std::string&, std::string*)>> aliases_;
     std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Asset>> cache_;
     std::vector<std::string> loading_;  // refs being loaded, to refuse cycles
 };
