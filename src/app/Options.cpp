@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/ads/DemoAdSettings.h"
+
 namespace app {
 
 namespace {
@@ -40,7 +42,9 @@ Starts Badge Trail on the badge map.
   --trace FILE        write a trace, one JSON object a line ("-" for standard output)
   --state-hash        add a "state" line to the trace every 60 frames
   --screenshot FILE[@T]  write a PNG of the frame at game time T (default: the end); repeatable
-  --ads SETTINGS      the demo advert network: "off", or fill=F,latency=S
+  --ads SETTINGS      the demo advert network: "off" (every load fails), or fill=F (0..1, the
+                      share of loads that bring an advert) and latency=S or MIN-MAX (seconds of
+                      game time before a load answers; default 0.5-1.5), e.g. fill=0.5,latency=1
   --check-scenes      validate every scene and template file, then exit
   --help              this text
 
@@ -107,6 +111,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.trace)) return false;
         } else if (a == "--ads") {
             if (!value(o.ads)) return false;
+            platform::DemoAdSettings ads;
+            if (!platform::DemoAdSettings::Parse(o.ads, ads, error)) return false;
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             Options::Shot s;

@@ -8,6 +8,7 @@
 
 #include "app/Registration.h"
 #include "app/StateHash.h"
+#include "platform/ads/DemoAdNetwork.h"
 #include "platform/core/Engine.h"
 #include "platform/scenefile/AssetLibrary.h"
 #include "platform/scenefile/ComponentRegistry.h"
@@ -71,6 +72,11 @@ bool Player::Setup(std::string& error) {
     if (options_.trace == "-") e.log().SetEcho(true);
     RegisterAllComponents(e.registry());
     AddSystems(e);
+    if (auto* ads = e.system<platform::DemoAdNetwork>()) {
+        platform::DemoAdSettings s;
+        if (!platform::DemoAdSettings::Parse(options_.ads, s, error)) return false;
+        ads->SetSettings(s);
+    }
     e.settings().OpenFolder(options_.settingsDir.empty() ? DefaultSettingsDir() : options_.settingsDir, &e.log());
 
     bool wantsPictures = !options_.headless || !options_.screenshots.empty();

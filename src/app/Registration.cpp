@@ -1,16 +1,58 @@
 #include "app/Registration.h"
 
+#include "app/RenderFrontEnd.h"
+
+#include "adverts/AdvertManager.h"
+#include "platform/ads/DemoAdNetwork.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DemoOrbit.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/Sky.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TrailEffect.h"
+#include "platform/scenefile/AssetLibrary.h"
 #include "platform/scenefile/ComponentRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/DemoPressCounter.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InterfaceSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace app {
 
 void RegisterAllComponents(platform::ComponentRegistry& r) {
+    r.Register<platform::Camera>("Camera");
+    r.Register<platform::MeshRenderer>("MeshRenderer");
+    r.Register<platform::SpriteRenderer>("SpriteRenderer");
+    r.Register<platform::Light>("Light");
+    r.Register<platform::Sky>("Sky");
+    r.Register<platform::ParticleEffect>("ParticleEffect");
+    r.Register<platform::TrailEffect>("TrailEffect");
+    r.Register<platform::DemoOrbit>("DemoOrbit");
     r.Register<platform::RectTransform>("RectTransform");
+    r.Register<platform::Canvas>("Canvas");
+    r.Register<platform::Image>("Image");
+    r.Register<platform::Text>("Text");
+    r.Register<platform::CanvasGroup>("CanvasGroup");
+    r.Register<platform::Button>("Button");
+    r.Register<platform::DemoPressCounter>("DemoPressCounter");
+    r.Register<adverts::AdvertManager>("AdvertManager");
 }
 
-void AddSystems(platform::Engine& engine) { (void)engine; }
+void AddSystems(platform::Engine& engine) {
+    platform::InstallRenderAssets(engine.assets());
+    InstallRenderFrontEnd();
+    engine.AddSystem(std::make_unique<platform::InterfaceSystem>(engine));
+    // Runs take the demo network's adverts; the player's --ads sets how it behaves.
+    engine.AddSystem(std::make_unique<platform::DemoAdNetwork>(engine));
+}
 
 }  // namespace app

@@ -75,6 +75,22 @@ public:
         return FieldBuilder(t_.fields.back());
     }
 
+    // A field with one copy for the whole type (a static member): a scene file that sets it
+    // writes that one copy, for every component of the type.
+    template <class F>
+    FieldBuilder SharedField(const char* name, F* storage) {
+        FieldInfo f;
+        f.name = name;
+        f.label = FieldTraits<F>::Label();
+        f.read = [storage](Component&, const nlohmann::json& j, FieldReader& r, std::string& err) {
+            return FieldTraits<F>::Read(j, *storage, r, err);
+        };
+        f.isNullRef = [storage](const Component&) { return IsNullRef(*storage); };
+        f.numbers = [storage](const Component&, std::vector<double>& out) { NumbersOf(*storage, out); };
+        t_.fields.push_back(std::move(f));
+        return FieldBuilder(t_.fields.back());
+    }
+
     // An operation that interface buttons may be bound to by name.
     void Operation(const char* name, void (C::*fn)()) {
         t_.operations[name] = [fn](Component& c) { (static_cast<C&>(c).*fn)(); };

@@ -236,6 +236,9 @@ void NumbersOf(const T& v, std::vector<double>& out) {
     if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) out.push_back(static_cast<double>(v));
     else if constexpr (std::is_enum_v<T>) out.push_back(static_cast<double>(static_cast<int>(v)));
 }
+// A limit on a vector field holds for each of its components (sizes above 0 on every axis).
+inline void NumbersOf(const Vec2& v, std::vector<double>& out) { out.insert(out.end(), {v.x, v.y}); }
+inline void NumbersOf(const Vec3& v, std::vector<double>& out) { out.insert(out.end(), {v.x, v.y, v.z}); }
 template <class T>
 void NumbersOf(const std::vector<T>& v, std::vector<double>& out) {
     for (auto& e : v) NumbersOf(e, out);

@@ -4,6 +4,10 @@
 
 namespace platform {
 
+class UiPainter;
+template <class C>
+class TypeBuilder;
+
 // Something the interface draws with a colour: images and text labels.
 class Graphic : public Component {
 public:
@@ -12,6 +16,24 @@ public:
 
     float alpha() const { return color.a; }
     void SetAlpha(float a) { color.a = a; }
+
+    // A button's look multiplies the colour; white when no button drives it.
+    Color tint{1, 1, 1, 1};
+    // The colour drawn, before canvas groups fade it.
+    Color drawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
+
+    // Adds this graphic's triangles; the painter holds the element's transform,
+    // rectangle and inherited alpha. A bare graphic draws nothing.
+    virtual void Paint(UiPainter&) {}
+
+    void Awake() override;
+
+    // The scene-data fields every graphic has, for a subclass's Describe.
+    template <class G>
+    static void DescribeGraphic(TypeBuilder<G>& t) {
+        t.Field("color", static_cast<Color G::*>(&Graphic::color));
+        t.Field("raycastTarget", static_cast<bool G::*>(&Graphic::raycastTarget));
+    }
 };
 
 }  // namespace platform

@@ -7,9 +7,11 @@
 namespace platform {
 
 // What the interface hands the renderer each frame: indexed triangles in screen
-// pixels (origin bottom left, y up), colours not premultiplied, drawn in batch
-// order with ordinary alpha blending after all cameras. The renderer gets it
-// from `engine.system<InterfaceSystem>()->drawList()`.
+// pixels (origin bottom left, y up), texture coordinates normalised (v = 0 at a
+// texture's row 0), colours not premultiplied and multiplied with the texel.
+// Drawn in batch order with ordinary alpha blending (src alpha, one minus src
+// alpha), no depth test, after all cameras. The renderer gets it from
+// `engine.system<InterfaceSystem>()->drawList()`.
 struct UiVertex {
     float x, y, u, v;
     uint8_t r, g, b, a;

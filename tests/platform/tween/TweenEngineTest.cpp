@@ -29,8 +29,9 @@ struct Rig {
     RectTransform* rect = obj->AddComponent<RectTransform>();
     Graphic* graphic = obj->AddComponent<Graphic>();
     Rig() {
-        obj->SetLocalPosition({1, 2, 3});
+        // The anchored position is a view of the transform: the later local position wins.
         rect->SetAnchoredPosition({10, 20});
+        obj->SetLocalPosition({1, 2, 3});
         graphic->SetAlpha(1);
     }
 };

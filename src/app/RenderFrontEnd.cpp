@@ -1,0 +1,106 @@
+#include "app/RenderFrontEnd.h"
+
+#include <memory>
+
+#include "app/FrontEnd.h"
+#include "app/Player.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GameWindow.h"
+#include "platform/render/Gl.h"
+#include "platform/render/OffscreenSurface.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/Renderer.h"
+
+namespace app {
+
+namespace {
+
+// Screenshots without a display: frames are drawn only when a picture is taken.
+class OffscreenFrontEnd : public FrontEnd {
+public:
+    OffscreenFrontEnd(platform::Engine& e, std::unique_ptr<platform::OffscreenSurface> s) : engine_(e), surface_(std::move(s)) {
+        engine_.screen().width = surface_->width();
+        engine_.screen().height = surface_->height();
+        engine_.AddSystem(std::make_unique<platform::Renderer>(engine_));
+    }
+    bool PumpEvents(platform::Input&) override { return true; }
+    void Present(platform::Engine&) override {}
+    double WallSeconds() override { return 0; }
+    bool WriteScreenshot(const std::string& file, std::string& error) override {
+        surface_->MakeCurrent();
+        surface_->BindForDrawing();
+        engine_.Render();
+        std::vector<uint8_t> px;
+        surface_->Read(px);
+        return platform::PngFile::Write(file, surface_->width(), surface_->height(), px, error);
+    }
+
+private:
+    platform::Engine& engine_;
+    std::unique_ptr<platform::OffscreenSurface> surface_;
+};
+
+class WindowFrontEnd : public FrontEnd {
+public:
+    WindowFrontEnd(platform::Engine& e, std::unique_ptr<platform::GameWindow> w) : engine_(e), window_(std::move(w)) {
+        engine_.screen().width = window_->drawableWidth();
+        engine_.screen().height = window_->drawableHeight();
+        engine_.AddSystem(std::make_unique<platform::Renderer>(engine_, window_->desktopGl()));
+    }
+    bool PumpEvents(platform::Input& input) override { return window_->PumpEvents(input, engine_.screen()); }
+    void Present(platform::Engine&) override {
+        Draw();
+        window_->Swap();
+    }
+    double WallSeconds() override { return window_->Seconds(); }
+    bool paused() const override { return window_->paused(); }
+    bool WriteScreenshot(const std::string& file, std::string& error) override {
+        Draw();
+        std::vector<uint8_t> px;
+        platform::Renderer::ReadPixels(window_->drawableWidth(), window_->drawableHeight(), px);
+        return platform::PngFile::Write(file, window_->drawableWidth(), window_->drawableHeight(), px, error);
+    }
+
+private:
+    void Draw() {
+        window_->MakeCurrent();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        engine_.Render();
+    }
+    platform::Engine& engine_;
+    std::unique_ptr<platform::GameWindow> window_;
+};
+
+}  // namespace
+
+void InstallRenderFrontEnd() {
+    if (!Player::frontEndFactory()) {
+        Player::frontEndFactory() = [](platform::Engine& e, const Options& o, std::string& error) -> std::unique_ptr<FrontEnd> {
+            if (o.headless) {
+                auto s = platform::OffscreenSurface::Create(o.width, o.height, 4, error);
+                if (!s) return nullptr;
+                return std::make_unique<OffscreenFrontEnd>(e, std::move(s));
+            }
+            platform::GameWindow::Options wo;
+            wo.width = o.width;
+            wo.height = o.height;
+            wo.fullscreen = o.fullscreen;
+            auto w = platform::GameWindow::Open(wo, error);
+            if (!w) return nullptr;
+            return std::make_unique<WindowFrontEnd>(e, std::move(w));
+        };
+    }
+    if (!Player::worldLocator()) {
+        Player::worldLocator() = [](platform::Engine& e, const platform::SceneObject& o, platform::Vec2& out) {
+            platform::Camera* cam = platform::Camera::Top(e);
+            if (!cam) return false;
+            platform::Vec3 p = cam->WorldToScreenPoint(o.position());
+            if (p.z <= 0) return false;
+            out = {p.x, p.y};
+            return true;
+        };
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#include "platform/ads/Interstitial.h"
+
+namespace platform {
+
+void Interstitial::Load(const AdRequest& request) {
+    if (destroyed()) return;
+    TraceCall("load", {{"childDirected", request.childDirected}});
+    OnLoad(BeginLoad(request), request);
+}
+
+void Interstitial::Show() {
+    if (destroyed()) return;
+    TraceCall("show", {{"loaded", loaded_}});
+    if (!loaded_ || showing_) return;
+    loaded_ = false;
+    showing_ = true;
+    OnShow();
+}
+
+void Interstitial::Destroy() {
+    if (destroyed()) return;
+    TraceCall("destroy");
+    MarkDestroyed();
+    OnDestroyed();
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Input;
+class Screen;
+
+// The game's window: SDL2 with an OpenGL ES 3.0 context (desktop GL 3.3 core where ES is
+// missing), touch and mouse into the engine's input, high-DPI drawable sizes, and a pause
+// while minimised or in the background.
+class GameWindow {
+public:
+    struct Options {
+        int width = 1280, height = 720;
+        bool fullscreen = false;
+        std::string title = "Badge Trail";
+    };
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    static std::unique_ptr<GameWindow> Open(const Options& options, std::string& error);
+
+    // Moves the events into `input` and keeps `screen` at the drawable size; false once the
+    // person closes the window. While paused it waits for events instead of spinning.
+    bool PumpEvents(Input& input, Screen& screen);
+    bool paused() const { return minimised_ || !focused_; }
+    bool desktopGl() const { return desktopGl_; }
+    void MakeCurrent();
+    // Shows the drawn frame, at most 60 a second.
+    void Swap();
+    double Seconds() const;
+    int drawableWidth() const { return drawW_; }
+    int drawableHeight() const { return drawH_; }
+
+private:
+    GameWindow() = default;
+    void UpdateSize(Screen* screen);
+    int FingerIndex(int64_t sdlFinger, bool create);
+    void* window_ = nullptr;
+    void* context_ = nullptr;
+    bool desktopGl_ = false;
+    bool vsync_ = false;
+    bool minimised_ = false, focused_ = true;
+    int winW_ = 0, winH_ = 0, drawW_ = 0, drawH_ = 0;
+    double lastSwap_ = 0;
+    std::map<int64_t, int> fingers_;   // SDL's finger ids to our small touch numbers
+};
+
+}  // namespace platform

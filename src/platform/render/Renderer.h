@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace platform {
+
+class Engine;
+
+// What the last frame cost the GPU driver, for benchmarks and tuning.
+struct RenderStats {
+    int drawCalls = 0;
+    int programSwitches = 0;
+    int textureBinds = 0;
+    int cameras = 0;
+    int meshes = 0;
+    int particles = 0;
+    int triangles = 0;
+};
+
+// Draws the frame into the bound framebuffer at the engine's screen size: the cameras in
+// depth order (sky, opaque meshes, blob shadows, sprites and see-through meshes back to
+// front, particles, trails), then the interface on top. Needs a current GL context.
+class Renderer : public EngineSystem {
+public:
+    // `desktopGl`: the context is desktop OpenGL 3.3 core rather than OpenGL ES 3.0.
+    explicit Renderer(Engine& engine, bool desktopGl = false);
+    ~Renderer() override;
+
+    void Render() override;
+    const RenderStats& stats() const;
+    // False when the shaders could not be built; error() says why.
+    bool ready() const;
+    const std::string& error() const;
+    // Where the interface's draw list comes from; by default the interface system's.
+    void SetInterfaceSource(std::function<const UiDrawList*()> source);
+
+    // Reads the bound framebuffer, rows bottom to top, RGBA.
+    static void ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

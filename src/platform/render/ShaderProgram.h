@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/Gl.h"
+
+namespace platform {
+
+// One linked GLSL program. Sources are written once in GLSL ES 3.00 (what WebGL 2 runs);
+// the version line is chosen for the context at hand.
+class ShaderProgram {
+public:
+    ShaderProgram() = default;
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    // `desktop` builds for a desktop GL 3.3 core context instead of OpenGL ES 3.0.
+    bool Build(const char* name, const char* vertex, const char* fragment, bool desktop, std::string& error);
+    GLuint id() const { return id_; }
+    GLint Uniform(const char* name);
+
+private:
+    GLuint id_ = 0;
+    std::unordered_map<std::string, GLint> uniforms_;
+};
+
+}  // namespace platform

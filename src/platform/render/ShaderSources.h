@@ -1,0 +1,16 @@
+#pragma once
+
+namespace platform::shaders {
+
+// GLSL ES 3.00 bodies; ShaderProgram puts the version line in front.
+extern const char* const kMeshVertex;
+extern const char* const kLitFragment;
+extern const char* const kBadgeFragment;
+extern const char* const kEffectVertex;
+extern const char* const kEffectFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kInterfaceVertex;
+extern const char* const kInterfaceFragment;
+
+}  // namespace platform::shaders

@@ -1,0 +1,61 @@
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/scenefile/ComponentRegistry.h"
+
+namespace platform {
+
+void Canvas::Describe(TypeBuilder<Canvas>& t) {
+    t.Field("sortOrder", &Canvas::sortOrder);
+    t.Field("referenceResolution", &Canvas::referenceResolution);
+    t.Field("match", &Canvas::match).Range(0, 1);
+}
+
+float Canvas::scaleFactor() const {
+    Engine* e = objectPtr() ? object().engine() : Engine::CurrentOrNull();
+    float w = e ? static_cast<float>(e->screen().width) : referenceResolution.x;
+    float h = e ? static_cast<float>(e->screen().height) : referenceResolution.y;
+    if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.f;
+    float m = std::clamp(match, 0.f, 1.f);
+    return std::exp((1 - m) * std::log(w / referenceResolution.x) + m * std::log(h / referenceResolution.y));
+}
+
+UiRect Canvas::LocalRect() const {
+    Engine* e = objectPtr() ? object().engine() : Engine::CurrentOrNull();
+    float w = e ? static_cast<float>(e->screen().width) : referenceResolution.x;
+    float h = e ? static_cast<float>(e->screen().height) : referenceResolution.y;
+    float s = scaleFactor();
+    Vec2 half{w / s * 0.5f, h / s * 0.5f};
+    return {-half, half};
+}
+
+bool Canvas::isRoot() const {
+    for (SceneObject* p = object().parent(); p; p = p->parent())
+        if (p->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+void Canvas::ApplyLayout() {
+    if (!objectPtr() || !isRoot()) return;
+    Engine* e = object().engine();
+    float w = e ? static_cast<float>(e->screen().width) : referenceResolution.x;
+    float h = e ? static_cast<float>(e->screen().height) : referenceResolution.y;
+    float s = scaleFactor();
+    SceneObject& o = object();
+    Vec3 pos{w * 0.5f, h * 0.5f, 0.f};
+    Vec3 scale{s, s, 1.f};
+    // Written only on change, so that the transform's version moves only when the screen does.
+    if (o.parent()) {
+        if (!(o.position() == pos)) o.SetPosition(pos);
+    } else if (!(o.localPosition() == pos)) {
+        o.SetLocalPosition(pos);
+    }
+    if (!(o.localScale() == scale)) o.SetLocalScale(scale);
+    if (!(o.localRotation() == Quat::Identity())) o.SetLocalRotation(Quat::Identity());
+}
+
+void Canvas::Awake() { ApplyLayout(); }
+
+}  // namespace platform

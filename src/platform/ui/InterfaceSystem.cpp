@@ -1,0 +1,141 @@
+#include "platform/ui/InterfaceSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FontFace.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiPainter.h"
+
+namespace platform {
+
+namespace {
+
+// What an element inherits from the canvas groups above it.
+struct Inherited {
+    float alpha = 1;
+    bool blocks = true;
+};
+
+// Depth first over the active part of a canvas, parents first, siblings in order.
+template <class F>
+void Walk(SceneObject* o, Inherited s, F& f) {
+    if (!o->activeInHierarchy()) return;
+    for (auto& c : o->components())
+        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled()) {
+            s.alpha *= std::clamp(g->alpha, 0.f, 1.f);
+            s.blocks = s.blocks && g->blocksRaycasts;
+        }
+    f(o, s);
+    for (size_t i = 0; i < o->childCount(); ++i) Walk(o->child(i), s, f);
+}
+
+}  // namespace
+
+InterfaceSystem::InterfaceSystem(Engine& engine)
+    : engine_(engine), pointer_([this](Vec2 p) { return Raycast(p); }) {}
+
+InterfaceSystem::~InterfaceSystem() = default;
+
+void InterfaceSystem::ComponentAdded(Component* c) {
+    if (auto* cv = dynamic_cast<Canvas*>(c)) canvases_.push_back(cv);
+    if (auto* b = dynamic_cast<Button*>(c)) buttons_.push_back(b);
+}
+
+void InterfaceSystem::ComponentRemoved(Component* c) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
+    buttons_.erase(std::remove(buttons_.begin(), buttons_.end(), c), buttons_.end());
+}
+
+std::vector<Canvas*> InterfaceSystem::SortedCanvases() const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : canvases_)
+        if (c->objectPtr() && c->isRoot()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return out;
+}
+
+float InterfaceSystem::dragThreshold() const {
+    float w = static_cast<float>(std::max(1, engine_.screen().width));
+    float h = static_cast<float>(std::max(1, engine_.screen().height));
+    return std::max(4.f, 10.f * std::sqrt(w * h / (1920.f * 1080.f)));
+}
+
+void InterfaceSystem::Layout() {
+    for (Canvas* c : SortedCanvases()) {
+        c->ApplyLayout();
+        auto sync = [](SceneObject* o, Inherited) {
+            if (auto* r = o->GetComponent<RectTransform>()) r->Sync();
+        };
+        // Inactive branches are laid out when they are shown and their positions read.
+        Walk(&c->object(), Inherited{}, sync);
+    }
+}
+
+SceneObject* InterfaceSystem::Raycast(Vec2 p) {
+    SceneObject* top = nullptr;
+    for (Canvas* c : SortedCanvases()) {
+        auto test = [&](SceneObject* o, Inherited s) {
+            if (!s.blocks) return;
+            auto* r = o->GetComponent<RectTransform>();
+            if (!r) return;
+            bool catches = false;
+            for (auto& comp : o->components())
+                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled() && g->raycastTarget) catches = true;
+            if (catches && r->ContainsScreenPointAsLaidOut(p)) top = o;
+        };
+        Walk(&c->object(), Inherited{}, test);
+    }
+    return top;
+}
+
+void InterfaceSystem::BeforeUpdate() {
+    Layout();
+    pointer_.Update(engine_.input(), dragThreshold());
+}
+
+void InterfaceSystem::AfterFrame() {
+    Layout();
+    SceneObject* pressed = pointer_.pressedObject();
+    for (Button* b : buttons_)
+        if (b->objectPtr()) b->ShowState(pressed && b->objectPtr() == pressed);
+    BuildDrawList();
+}
+
+void InterfaceSystem::BuildDrawList() {
+    UiPainter painter(list_, atlas_, FontFace::Interface());
+    // A frame that needs more glyphs than the atlas holds paints again on a cleared atlas.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        painter.Begin();
+        for (Canvas* c : SortedCanvases()) {
+            float scale = c->scaleFactor();
+            auto paint = [&](SceneObject* o, Inherited s) {
+                if (s.alpha <= 0) return;
+                auto* r = o->GetComponent<RectTransform>();
+                if (!r) return;
+                bool set = false;
+                for (auto& comp : o->components()) {
+                    auto* g = dynamic_cast<Graphic*>(comp.get());
+                    if (!g || !g->enabled()) continue;
+                    if (!set) {
+                        painter.SetElement(o->localToWorld(), r->LocalRect(), s.alpha, scale);
+                        set = true;
+                    }
+                    g->Paint(painter);
+                }
+            };
+            Walk(&c->object(), Inherited{}, paint);
+        }
+        painter.End();
+        if (!painter.atlasFull() || attempt == 1) break;
+        engine_.log().Warning("interface: the glyph atlas is full; clearing it");
+        atlas_.Clear();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/math/Vec2.h"
+#include "platform/ui/GlyphAtlas.h"
+#include "platform/ui/PointerDispatcher.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace platform {
+
+class Engine;
+class Canvas;
+class Button;
+class SceneObject;
+
+// The interface: lays out every canvas, turns touches and clicks into pointer
+// events before the components' frame steps, and after the frame builds the draw
+// list the renderer puts over the cameras.
+//
+// Order: canvases by sortOrder (equal ones in the order they appeared), inside a
+// canvas parents before children and later siblings over earlier ones. Pointer
+// hits go to the topmost active graphic that catches them, under no canvas group
+// that lets pointers through.
+class InterfaceSystem : public EngineSystem {
+public:
+    explicit InterfaceSystem(Engine& engine);
+    ~InterfaceSystem() override;
+
+    void BeforeUpdate() override;
+    void AfterFrame() override;
+    void ComponentAdded(Component* c) override;
+    void ComponentRemoved(Component* c) override;
+
+    // This frame's triangles, screen pixels, for the renderer.
+    const UiDrawList& drawList() const { return list_; }
+    // The topmost element under a screen point that catches pointer hits.
+    SceneObject* Raycast(Vec2 screenPoint);
+    // Places every canvas and element now (the frame does it twice).
+    void Layout();
+    // Builds the draw list now (AfterFrame does it).
+    void BuildDrawList();
+    // Pixels the pointer must move before a press becomes a drag: 10 at the
+    // reference resolution, scaled with the screen.
+    float dragThreshold() const;
+
+    // Root canvases in drawing order.
+    std::vector<Canvas*> SortedCanvases() const;
+    const GlyphAtlas& atlas() const { return atlas_; }
+    const PointerDispatcher& pointer() const { return pointer_; }
+
+private:
+    Engine& engine_;
+    std::vector<Canvas*> canvases_;   // in the order they appeared
+    std::vector<Button*> buttons_;
+    GlyphAtlas atlas_;
+    UiDrawList list_;
+    PointerDispatcher pointer_;
+};
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderTestWorld.h"
+#include "platform/render/SpriteRenderer.h"
+
+using namespace platform;
+using rendertest::RenderTestWorld;
+using rendertest::Rgb;
+
+namespace {
+
+bool Reddish(Rgb c) { return c.r > 90 && c.r > 2 * c.g && c.r > 2 * c.b; }
+bool SkyLike(Rgb c) { return c.b > c.r + 20 && c.b > 120; }
+bool Grey(Rgb c) { return std::abs(c.r - c.g) < 8 && std::abs(c.g - c.b) < 8; }
+int Brightness(Rgb c) { return c.r + c.g + c.b; }
+
+// A camera 5 units before the origin, a sky, a light, a red box off to the right and a
+// white floor.
+const char* kFixture = R"({"objects": [
+  {"name": "Cam", "tag": "MainCamera", "position": [0, 1, -5], "components": [ {"type": "Camera", "fieldOfView": 60} ]},
+  {"name": "Sun", "rotation": [50, 20, 0], "components": [ {"type": "Light"} ]},
+  {"name": "Sky", "components": [ {"type": "Sky", "sun": "Sun", "cloudCover": 0, "fog": false} ]},
+  {"name": "Floor", "components": [ {"type": "MeshRenderer", "shape": "plane", "size": [40, 1, 40], "color": "#ffffff"} ]},
+  {"name": "RedBox", "position": [1.5, 1, 3], "components": [ {"type": "MeshRenderer", "shape": "box", "color": "#ff0000"} ]},
+  {"name": "Floater", "position": [-1.5, 0.8, 2], "components": [
+      {"type": "MeshRenderer", "shape": "sphere", "size": [0.6, 0.6, 0.6], "color": "#3050ff", "castShadow": true, "shadowSize": 1.2} ]}
+]})";
+
+}  // namespace
+
+TEST(RenderedPixels, ObjectsAppearWhereTheCameraProjectsThem) {
+    RenderTestWorld w(160, 120);
+    ASSERT_EQ(w.Load(kFixture), "");
+    OPEN_GL_OR_SKIP(w);
+    w.Draw();
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    Vec3 box = cam->WorldToScreenPoint({1.5f, 1, 3});
+    EXPECT_TRUE(Reddish(w.At(box))) << "box pixel " << w.At(box).r << "," << w.At(box).g << "," << w.At(box).b;
+    EXPECT_TRUE(SkyLike(w.At(80, 115))) << "the top of the picture is sky";
+    Vec3 floor = cam->WorldToScreenPoint({-1.5f, 0, 0});
+    EXPECT_FALSE(Reddish(w.At(floor)));
+    // The box moves and the picture follows the projection.
+    w.engine->Find("RedBox")->SetPosition({-1.5f, 2.2f, 4});
+    w.Draw();
+    Vec3 moved = cam->WorldToScreenPoint({-1.5f, 2.2f, 4});
+    EXPECT_TRUE(Reddish(w.At(moved)));
+    EXPECT_FALSE(Reddish(w.At(box)));
+}
+
+TEST(RenderedPixels, BlobShadowDarkensTheGroundBelowItsCaster) {
+    RenderTestWorld w(160, 120);
+    ASSERT_EQ(w.Load(kFixture), "");
+    OPEN_GL_OR_SKIP(w);
+    w.Draw();
+    Camera* cam = Camera::Main();
+    // Just beside the sphere's foot, inside the shadow's disc but not behind the sphere.
+    Rgb under = w.At(cam->WorldToScreenPoint({-1.5f, 0, 1.55f}));
+    Rgb away = w.At(cam->WorldToScreenPoint({0.2f, 0, 1.55f}));
+    EXPECT_LT(Brightness(under) + 40, Brightness(away));
+}
+
+TEST(RenderedPixels, CamerasDrawInDepthOrderAndClearModesDecideWhatShowsThrough) {
+    RenderTestWorld w(160, 120);
+    ASSERT_EQ(w.Load(kFixture), "");
+    OPEN_GL_OR_SKIP(w);
+    Camera* cam = Camera::Main();
+    Vec3 box = cam->WorldToScreenPoint({1.5f, 1, 3});
+    ASSERT_EQ(w.Load(R"({"objects": [ {"name": "Level", "position": [0, 1, -5], "components": [
+        {"type": "Camera", "depth": 3, "clearMode": 1, "background": "#00ff00"} ]} ]})", "Level"), "");
+    Camera* level = w.engine->Find("Level")->GetComponent<Camera>();
+    struct Case {
+        Camera::ClearMode mode;
+        bool boxShows;
+    } cases[] = {{Camera::ClearMode::SolidColor, true}, {Camera::ClearMode::DepthOnly, true}, {Camera::ClearMode::Sky, true}};
+    for (const Case& c : cases) {
+        level->clearMode = c.mode;
+        w.Draw();
+        // Every camera draws the whole world: the level camera, in the same place, shows the box too.
+        EXPECT_EQ(Reddish(w.At(box)), c.boxShows);
+        Rgb top = w.At(80, 115);
+        if (c.mode == Camera::ClearMode::SolidColor) EXPECT_TRUE(top.g > 200 && top.r < 40 && top.b < 40);
+        else EXPECT_TRUE(SkyLike(top));
+    }
+    // Moved away, the solid level camera hides the map camera's view completely.
+    level->clearMode = Camera::ClearMode::SolidColor;
+    level->object().SetPosition({0, 500, 0});
+    w.Draw();
+    EXPECT_FALSE(Reddish(w.At(box)));
+    Rgb c = w.At(box);
+    EXPECT_TRUE(c.g > 200 && c.r < 40);
+    EXPECT_EQ(w.renderer->stats().cameras, 1) << "cameras under a clearing one are skipped";
+}
+
+TEST(RenderedPixels, GrayscaleAmountGreysOnlyThatSpritesOwnMaterial) {
+    RenderTestWorld w(160, 120);
+    w.Write("recipes/red.json", R"({"kind": "checker", "size": 8, "scale": 1, "colors": ["#e82020"]})");
+    ASSERT_EQ(w.Load(R"({"objects": [
+      {"name": "Cam", "position": [0, 0, -5], "components": [ {"type": "Camera", "clearMode": 1, "background": "#000000"} ]},
+      {"name": "Left", "position": [-1.2, 0, 0], "components": [ {"type": "SpriteRenderer", "picture": "red", "size": [2, 2]} ]},
+      {"name": "Right", "position": [1.2, 0, 0], "components": [ {"type": "SpriteRenderer", "picture": "red", "size": [2, 2]} ]} ]})"),
+              "");
+    OPEN_GL_OR_SKIP(w);
+    Camera* cam = w.engine->Find("Cam")->GetComponent<Camera>();
+    auto* left = w.engine->Find("Left")->GetComponent<SpriteRenderer>();
+    auto* right = w.engine->Find("Right")->GetComponent<SpriteRenderer>();
+    Vec3 lp = cam->WorldToScreenPoint({-1.2f, 0, 0}), rp = cam->WorldToScreenPoint({1.2f, 0, 0});
+    struct Case {
+        float amount;
+        bool grey;
+    } cases[] = {{1, true}, {0.5f, false}, {0, false}, {-0.5f, false}, {1.5f, true}};
+    w.Draw();
+    Rgb atZero = w.At(lp);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        left->material().SetFloat("_GrayscaleAmount", c.amount);
+        w.Draw();
+        Rgb l = w.At(lp), r = w.At(rp);
+        EXPECT_EQ(Grey(l), c.grey);
+        EXPECT_TRUE(Reddish(r)) << "the other sprite keeps its colour";
+        if (c.amount <= 0) {
+            EXPECT_EQ(l.r, atZero.r);  // below 0 looks like 0
+            EXPECT_EQ(l.g, atZero.g);
+        }
+    }
+    EXPECT_FLOAT_EQ(right->material().GetFloat("_GrayscaleAmount"), 0);
+}
