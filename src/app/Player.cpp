@@ -101,9 +101,7 @@ bool Player::Locate(const std::string& name, platform::Vec2& out) {
     if (!o) return false;
     if (auto* rect = o->GetComponent<platform::RectTransform>()) {
         // Interface elements live in screen pixels; aim at the rectangle's centre.
-        (void)rect;
-        platform::Vec3 p = o->position();
-        out = {p.x, p.y};
+        out = rect->ScreenRect().center();
         return true;
     }
     if (worldLocator()) return worldLocator()(*engine_, *o, out);

@@ -3,8 +3,28 @@
 #include "app/RenderFrontEnd.h"
 
 #include "adverts/AdvertManager.h"
+#include "flow/EarnBadge.h"
+#include "flow/EndPanelBounceIn.h"
+#include "flow/GameManager.h"
+#include "flow/LevelLoader.h"
+#include "flow/MapMovement.h"
+#include "levels/rafting/BoatCrashing.h"
+#include "levels/rafting/CollisionDetect.h"
+#include "levels/rafting/MoveTrack.h"
+#include "levels/rafting/Scene3Controller.h"
 #include "platform/ads/DemoAdNetwork.h"
+#include "platform/anim/AnimController.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/DemoPusher.h"
+#include "platform/physics/DemoRagdoll.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DemoOrbit.h"
 #include "platform/render/Light.h"
@@ -45,6 +65,25 @@ void RegisterAllComponents(platform::ComponentRegistry& r) {
     r.Register<platform::Button>("Button");
     r.Register<platform::DemoPressCounter>("DemoPressCounter");
     r.Register<adverts::AdvertManager>("AdvertManager");
+    r.Register<platform::RigidBody>("RigidBody");
+    r.Register<platform::BoxCollider>("BoxCollider");
+    r.Register<platform::SphereCollider>("SphereCollider");
+    r.Register<platform::CapsuleCollider>("CapsuleCollider");
+    r.Register<platform::MeshCollider>("MeshCollider");
+    r.Register<platform::Joint>("Joint");
+    r.Register<platform::Animator>("Animator");
+    r.Register<platform::DemoPusher>("DemoPusher");
+    r.Register<platform::DemoRagdoll>("DemoRagdoll");
+    // The game.
+    r.Register<flow::GameManager>("GameManager");
+    r.Register<flow::MapMovement>("MapMovement");
+    r.Register<flow::EarnBadge>("EarnBadge");
+    r.Register<flow::LevelLoader>("LevelLoader");
+    r.Register<flow::EndPanelBounceIn>("EndPanelBounceIn");
+    r.Register<levels::rafting::MoveTrack>("MoveTrack");
+    r.Register<levels::rafting::Scene3Controller>("Scene3Controller");
+    r.Register<levels::rafting::BoatCrashing>("BoatCrashing");
+    r.Register<levels::rafting::CollisionDetect>("CollisionDetect");
 }
 
 void AddSystems(platform::Engine& engine) {
@@ -53,6 +92,8 @@ void AddSystems(platform::Engine& engine) {
     engine.AddSystem(std::make_unique<platform::InterfaceSystem>(engine));
     // Runs take the demo network's adverts; the player's --ads sets how it behaves.
     engine.AddSystem(std::make_unique<platform::DemoAdNetwork>(engine));
+    platform::AnimController::InstallLoader(engine.assets());
+    if (!engine.system<platform::PhysicsWorld>()) engine.AddSystem(std::make_unique<platform::PhysicsWorld>(engine));
 }
 
 }  // namespace app

@@ -17,11 +17,16 @@ struct JointSlot {
     bool toWorld = false;
     std::unique_ptr<btTypedConstraint> constraint;
     bool inWorld = false;
-    // The joint's frame in each body's frame (position and rotation of the objects), or in
-    // the world for a joint held to the world; taken once, from the rest pose.
+    // The limb's frame in its parent's frame (or in the world), taken once from the rest pose,
+    // and the joint's frame in each body's frame, made from it and the joint's fields.
     bool captured = false;
+    btTransform restLimb = btTransform::getIdentity();
     btTransform inLimb = btTransform::getIdentity();
     btTransform inParent = btTransform::getIdentity();
+    // The fields the frames and limits were made from; a change makes them again.
+    int kind = -1;
+    btVector3 axis{0, 0, 0}, anchor{0, 0, 0};
+    float limits[4] = {0, 0, 0, 0};
     bool reported = false;           // a problem has been logged once
 };
 

@@ -45,6 +45,8 @@ std::unique_ptr<btConvexShape> MeshCollider::MakeShape(Vec3 s) const {
     if (seen.empty()) hull->addPoint(btVector3(0, 0, 0), false);
     hull->recalcLocalAabb();
     hull->optimizeConvexHull();
+    // Faces and edges of their own make flat hulls rest flat instead of rocking on contact points.
+    hull->initializePolyhedralFeatures();
     // The margin lies outside a hull's points: keep it small so the hull is the mesh.
     hull->setMargin(0.01f);
     return hull;

@@ -297,6 +297,9 @@ void PhysicsWorld::CreateBody(BodySlot& b) {
     // Gravity is each body's own: a limb may hang weightless beside a falling one.
     b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.body->setSleepingThresholds(0.1f, 0.1f);
+    // A little rolling resistance: balls and limbs come to rest instead of rolling for ever.
+    b.body->setRollingFriction(0.02f);
+    b.body->setSpinningFriction(0.02f);
     b.shapeDirty = true;
 }
 
@@ -490,6 +493,11 @@ void PhysicsWorld::RemoveJointConstraint(JointSlot& j) {
 
 bool PhysicsWorld::CaptureJointFrames(JointSlot& j) {
     Joint& jc = *j.component;
+    const SceneObject& limbObj = j.limb->component->object();
+    if (!j.captured) {
+        j.restLimb = j.parent ? FrameOf(j.parent->component->object()).inverse() * FrameOf(limbObj) : FrameOf(limbObj);
+        j.captured = true;
+    }
     Vec3 axis = jc.axis.Normalized();
     if (axis.SqrLength() < 0.5f) {
         if (!j.reported) engine_.log().Error("physics: " + Where(jc) + ", component Joint, field \"axis\": the axis has no length; using [1, 0, 0]");
@@ -498,11 +506,12 @@ bool PhysicsWorld::CaptureJointFrames(JointSlot& j) {
     }
     // Bullet twists a cone-twist joint about the frame's x axis and turns a hinge about its z axis.
     Vec3 frameAxis = jc.kind == JointKind::Hinge ? Vec3::Forward() : Vec3::Right();
-    Quat axisRot = FromTo(frameAxis, axis);
-    btTransform anchorWorld = ToBt(jc.object().TransformPoint(jc.anchor), jc.object().rotation() * axisRot);
-    j.inLimb = FrameOf(j.limb->component->object()).inverse() * anchorWorld;
-    j.inParent = j.parent ? FrameOf(j.parent->component->object()).inverse() * anchorWorld : anchorWorld;
-    j.captured = true;
+    btTransform anchorWorld = ToBt(jc.object().TransformPoint(jc.anchor), jc.object().rotation() * FromTo(frameAxis, axis));
+    j.inLimb = FrameOf(limbObj).inverse() * anchorWorld;
+    j.inParent = j.restLimb * j.inLimb;
+    j.kind = static_cast<int>(jc.kind);
+    j.axis = ToBt(jc.axis);
+    j.anchor = ToBt(jc.anchor);
     return true;
 }
 
@@ -530,7 +539,16 @@ void PhysicsWorld::RefreshJoint(JointSlot& j) {
     if (!limb) { report("no RigidBody on the object or above it; the joint holds nothing"); return; }
     if (limb == parent) { report("field \"connectedBody\" is the joint's own body; the joint holds nothing"); return; }
     if (!toWorld && !parent) return;  // the connected body is not in the physics world (yet, or any more)
-    if (!j.captured) CaptureJointFrames(j);
+    bool fieldsChanged = j.kind != static_cast<int>(jc.kind) || j.axis != ToBt(jc.axis) || j.anchor != ToBt(jc.anchor);
+    float limits[4] = {jc.lowLimit, jc.highLimit, jc.swingLimit, jc.twistLimit};
+    if (!std::equal(limits, limits + 4, j.limits)) {
+        std::copy(limits, limits + 4, j.limits);
+        fieldsChanged = true;
+    }
+    if (!j.captured || fieldsChanged) {
+        RemoveJointConstraint(j);
+        CaptureJointFrames(j);
+    }
     if (j.constraint || !limb->body || !limb->inWorld || (parent && (!parent->body || !parent->inWorld))) return;
 
     btTransform inA = Offset(limb->com).inverse() * j.inLimb;

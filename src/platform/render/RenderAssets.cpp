@@ -22,10 +22,8 @@ void InstallRenderAssets(AssetLibrary& assets) {
     assets.SetLoader<Picture>([](const std::string& ref, AssetLibrary& lib, std::string* error) -> std::unique_ptr<Asset> {
         return Picture::Load(ref, lib, *error);
     });
-    assets.SetLoader<UiPicture>([](const std::string& ref, AssetLibrary& lib, std::string* error) -> std::unique_ptr<Asset> {
-        // The interface's own copy: the library refuses to load a name while it is loading it.
-        return Picture::Load(ref, lib, *error);
-    });
+    // The interface shows the same pictures: one copy, loaded once.
+    assets.SetAlias<UiPicture, Picture>();
     assets.SetLoader<Material>([](const std::string& ref, AssetLibrary& lib, std::string* error) -> std::unique_ptr<Asset> {
         return Material::Load(ref, lib, *error);
     });

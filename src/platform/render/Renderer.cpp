@@ -76,6 +76,12 @@ struct Quad {
     EffectVertex v[4];
 };
 
+// A vertex of the merged still meshes: in world space, with its object's colour.
+struct BatchVertex {
+    float x, y, z, nx, ny, nz, u, v;
+    uint8_t r, g, b, a;
+};
+
 struct EffectBatch {
     const CpuTexture* texture;
     Blend blend;
@@ -94,10 +100,10 @@ struct Renderer::Impl {
     RenderStats stats;
     std::function<const UiDrawList*()> interfaceSource;
 
-    ShaderProgram lit, badge, effect, sky, ui;
+    ShaderProgram lit, litBatch, badge, effect, sky, ui;
     struct LitLocs {
         GLint viewProj, model, normalMat, color, lit, camPos, lightCount, lightDir, lightColor, ambient, fogColor, fogRange, gray, tex;
-    } litLoc{}, badgeLoc{};
+    } litLoc{}, litBatchLoc{}, badgeLoc{};
     struct EffectLocs {
         GLint viewProj, camPos, fogColor, fogRange, additive, tex;
     } effectLoc{};
@@ -122,6 +128,16 @@ struct Renderer::Impl {
     GLuint effectVao = 0, effectVbo = 0, quadIbo = 0;
     size_t quadIboCapacity = 0;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    GLuint batchVao = 0, batchVbo = 0;
+    // Opaque meshes of the standard shader, merged per texture and lighting: one draw each.
+    struct MergedGroup {
+        const CpuTexture* texture;
+        float lit;
+        GLint first;
+        GLsizei count;
+    };
+    std::vector<MergedGroup> merged;
+    std::vector<BatchVertex> mergedVertices;
 
     CpuTexture white;
     std::unique_ptr<TextureRecipe> dot, clouds, strip;
@@ -160,16 +176,17 @@ struct Renderer::Impl {
             glDeleteBuffers(1, &m.vbo);
         }
         for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
-        GLuint vaos[3] = {emptyVao, effectVao, uiVao};
-        glDeleteVertexArrays(3, vaos);
-        GLuint bufs[5] = {effectVbo, quadIbo, uiVbo, uiIbo, 0};
-        glDeleteBuffers(4, bufs);
+        GLuint vaos[4] = {emptyVao, effectVao, uiVao, batchVao};
+        glDeleteVertexArrays(4, vaos);
+        GLuint bufs[5] = {effectVbo, quadIbo, uiVbo, uiIbo, batchVbo};
+        glDeleteBuffers(5, bufs);
     }
 
     bool Init() {
         initialised = true;
         std::string err;
         if (!lit.Build("lit", shaders::kMeshVertex, shaders::kLitFragment, desktop, err) ||
+            !litBatch.Build("merged", shaders::kBatchVertex, shaders::kLitFragment, desktop, err) ||
             !badge.Build("badge", shaders::kMeshVertex, shaders::kBadgeFragment, desktop, err) ||
             !effect.Build("effect", shaders::kEffectVertex, shaders::kEffectFragment, desktop, err) ||
             !sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, desktop, err) ||
@@ -178,7 +195,7 @@ struct Renderer::Impl {
             engine.log().Error("renderer: " + err);
             return false;
         }
-        for (auto [prog, loc] : {std::pair{&lit, &litLoc}, std::pair{&badge, &badgeLoc}}) {
+        for (auto [prog, loc] : {std::pair{&lit, &litLoc}, std::pair{&litBatch, &litBatchLoc}, std::pair{&badge, &badgeLoc}}) {
             loc->viewProj = prog->Uniform("uViewProj");
             loc->model = prog->Uniform("uModel");
             loc->normalMat = prog->Uniform("uNormalMat");
@@ -202,7 +219,7 @@ struct Renderer::Impl {
                   sky.Uniform("uCloudCover"),  sky.Uniform("uCloudScale"), sky.Uniform("uCloudColor")};
         uiScreen = ui.Uniform("uScreen");
         uiTex = ui.Uniform("uTex");
-        for (ShaderProgram* p : {&lit, &badge, &effect, &sky, &ui}) {
+        for (ShaderProgram* p : {&lit, &litBatch, &badge, &effect, &sky, &ui}) {
             glUseProgram(p->id());
             GLint t = p->Uniform(p == &sky ? "uClouds" : "uTex");
             if (t >= 0) glUniform1i(t, 0);
@@ -223,6 +240,19 @@ struct Renderer::Impl {
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(EffectVertex), reinterpret_cast<void*>(20));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
         glBindVertexArray(0);
+
+        glGenVertexArrays(1, &batchVao);
+        glGenBuffers(1, &batchVbo);
+        glBindVertexArray(batchVao);
+        glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(12));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(24));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), reinterpret_cast<void*>(32));
 
         glGenVertexArrays(1, &uiVao);
         glGenBuffers(1, &uiVbo);
@@ -455,14 +485,70 @@ struct Renderer::Impl {
         std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.program != b.program) return a.program < b.program;
             if (a.texture != b.texture) return a.texture < b.texture;
+            if (a.lit != b.lit) return a.lit < b.lit;
             return a.mesh < b.mesh;
         });
+        Merge();
+    }
+
+    // Puts the standard-shader opaque meshes into world space, grouped by texture and
+    // lighting, so that each group is one draw for every camera.
+    void Merge() {
+        merged.clear();
+        mergedVertices.clear();
+        std::vector<DrawItem> rest;
+        for (const DrawItem& it : opaque) {
+            if (it.program != Program::Lit) { rest.push_back(it); continue; }
+            if (merged.empty() || merged.back().texture != it.texture || merged.back().lit != it.lit)
+                merged.push_back({it.texture, it.lit, static_cast<GLint>(mergedVertices.size()), 0});
+            const std::vector<float>& src = it.mesh->vertices;
+            const float* m = it.model.m;
+            const float* nm = it.normal;
+            uint8_t cr = Byte(it.color.r), cg = Byte(it.color.g), cb = Byte(it.color.b), ca = Byte(it.color.a);
+            for (size_t i = 0; i + 7 < src.size(); i += MeshData::kFloatsPerVertex) {
+                float px = src[i], py = src[i + 1], pz = src[i + 2], nx = src[i + 3], ny = src[i + 4], nz = src[i + 5];
+                BatchVertex v;
+                v.x = m[0] * px + m[4] * py + m[8] * pz + m[12];
+                v.y = m[1] * px + m[5] * py + m[9] * pz + m[13];
+                v.z = m[2] * px + m[6] * py + m[10] * pz + m[14];
+                float wx = nm[0] * nx + nm[3] * ny + nm[6] * nz;
+                float wy = nm[1] * nx + nm[4] * ny + nm[7] * nz;
+                float wz = nm[2] * nx + nm[5] * ny + nm[8] * nz;
+                float l = std::sqrt(wx * wx + wy * wy + wz * wz);
+                float inv = l > 1e-12f ? 1.f / l : 0.f;
+                v.nx = wx * inv; v.ny = wy * inv; v.nz = wz * inv;
+                v.u = src[i + 6];
+                v.v = src[i + 7];
+                v.r = cr; v.g = cg; v.b = cb; v.a = ca;
+                mergedVertices.push_back(v);
+            }
+            merged.back().count = static_cast<GLsizei>(mergedVertices.size()) - merged.back().first;
+        }
+        opaque.swap(rest);
+        if (mergedVertices.empty()) return;
+        BindVao(batchVao);
+        glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVertices.size() * sizeof(BatchVertex)), mergedVertices.data(), GL_STREAM_DRAW);
+    }
+
+    void DrawMerged() {
+        if (merged.empty()) return;
+        UseProgram(litBatch);
+        BindVao(batchVao);
+        glUniform4f(litBatchLoc.color, 1, 1, 1, 1);
+        for (const MergedGroup& g : merged) {
+            BindTexture(g.texture, TexUse::Tiled);
+            glUniform1f(litBatchLoc.lit, g.lit);
+            glDrawArrays(GL_TRIANGLES, g.first, g.count);
+            ++stats.drawCalls;
+            stats.triangles += g.count / 3;
+        }
     }
 
     // ---- per camera ----
     void CameraUniforms(const Mat4& vp, Vec3 camPos) {
         float fog[4] = {look.fogColor.r, look.fogColor.g, look.fogColor.b, look.fogOn};
-        for (auto [prog, loc] : {std::pair{&lit, &litLoc}, std::pair{&badge, &badgeLoc}}) {
+        for (auto [prog, loc] : {std::pair{&lit, &litLoc}, std::pair{&litBatch, &litBatchLoc}, std::pair{&badge, &badgeLoc}}) {
             UseProgram(*prog);
             glUniformMatrix4fv(loc->viewProj, 1, GL_FALSE, vp.m);
             if (loc->camPos >= 0) glUniform3f(loc->camPos, camPos.x, camPos.y, camPos.z);
@@ -499,13 +585,11 @@ struct Renderer::Impl {
         glUniform3f(skyLoc.cloudColor, look.cloudColor.r, look.cloudColor.g, look.cloudColor.b);
         BindTexture(&clouds->texture(), TexUse::Tiled);
         BindVao(emptyVao);
-        glDisable(GL_DEPTH_TEST);
         DepthWrite(false);
         SetBlend(Blend::Off);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
         ++stats.triangles;
-        glEnable(GL_DEPTH_TEST);
     }
 
     void DrawItemNow(const DrawItem& it) {
@@ -670,8 +754,8 @@ struct Renderer::Impl {
         DepthWrite(true);
         switch (cam.clearMode) {
             case Camera::ClearMode::Sky:
+                // The sky goes in after the opaque world, where nothing covers it.
                 glClear(GL_DEPTH_BUFFER_BIT);
-                DrawSky(cam, aspect);
                 break;
             case Camera::ClearMode::SolidColor:
                 glClearColor(cam.background.r, cam.background.g, cam.background.b, 1);
@@ -690,7 +774,9 @@ struct Renderer::Impl {
 
         DepthWrite(true);
         SetBlend(Blend::Off);
+        DrawMerged();
         for (const DrawItem& it : opaque) DrawItemNow(it);
+        if (cam.clearMode == Camera::ClearMode::Sky) DrawSky(cam, aspect);
 
         std::vector<EffectBatch> shadows(1, EffectBatch{&shadow, Blend::Alpha, {}, {}});
         BuildShadows(shadows[0], camPos, fwd);

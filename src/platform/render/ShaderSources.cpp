@@ -12,12 +12,34 @@ uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
     vUv = aUv;
+    vColor = vec4(1.0);
     gl_Position = uViewProj * w;
+}
+)";
+
+// Many still meshes merged into one draw: vertices already in the world, each with its colour.
+const char* const kBatchVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vWorld = aPos;
+    vNormal = aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
@@ -27,6 +49,7 @@ const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform float uLit;
@@ -39,7 +62,7 @@ uniform vec4 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * texture(uTex, vUv);
+    vec4 base = uColor * vColor * texture(uTex, vUv);
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient * (0.78 + 0.22 * n.y);
     for (int i = 0; i < 4; ++i) {
@@ -59,12 +82,13 @@ const char* const kBadgeFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform float uGray;
 out vec4 fragColor;
 void main() {
-    vec4 c = uColor * texture(uTex, vUv);
+    vec4 c = uColor * vColor * texture(uTex, vUv);
     if (c.a < 0.004) discard;
     float g = clamp(uGray, 0.0, 1.0);
     float l = dot(c.rgb, vec3(0.299, 0.587, 0.114));
@@ -112,7 +136,8 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vNdc = p * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 0.0, 1.0);
+    // At the far plane: drawn after the world, only where nothing else is.
+    gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
 

@@ -4,6 +4,7 @@ namespace platform::shaders {
 
 // GLSL ES 3.00 bodies; ShaderProgram puts the version line in front.
 extern const char* const kMeshVertex;
+extern const char* const kBatchVertex;
 extern const char* const kLitFragment;
 extern const char* const kBadgeFragment;
 extern const char* const kEffectVertex;

@@ -18,35 +18,39 @@ uint32_t Hash(uint32_t x) {
     x ^= x >> 16; x *= 0x7feb352dU; x ^= x >> 15; x *= 0x846ca68bU; x ^= x >> 16;
     return x;
 }
-float Lattice(int x, int y, int period, int seed) {
-    x = ((x % period) + period) % period;
-    y = ((y % period) + period) % period;
+float Lattice(int x, int y, int periodX, int periodY, int seed) {
+    x = ((x % periodX) + periodX) % periodX;
+    y = ((y % periodY) + periodY) % periodY;
     uint32_t h = Hash(static_cast<uint32_t>(x) * 73856093u ^ Hash(static_cast<uint32_t>(y) * 19349663u ^ static_cast<uint32_t>(seed)));
     return static_cast<float>(h & 0xffff) / 65535.f;
 }
 float Smooth(float t) { return t * t * (3 - 2 * t); }
 
-// Value noise that repeats every `period` cells; u, v in cells.
-float Noise(float u, float v, int period, int seed) {
+float Lattice(int x, int y, int period, int seed) { return Lattice(x, y, period, period, seed); }
+
+// Value noise that repeats every `px` cells across and `py` down; u, v in cells.
+float Noise(float u, float v, int px, int py, int seed) {
     int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
     float fx = Smooth(u - static_cast<float>(x0)), fy = Smooth(v - static_cast<float>(y0));
-    float a = Lattice(x0, y0, period, seed), b = Lattice(x0 + 1, y0, period, seed);
-    float c = Lattice(x0, y0 + 1, period, seed), d = Lattice(x0 + 1, y0 + 1, period, seed);
+    float a = Lattice(x0, y0, px, py, seed), b = Lattice(x0 + 1, y0, px, py, seed);
+    float c = Lattice(x0, y0 + 1, px, py, seed), d = Lattice(x0 + 1, y0 + 1, px, py, seed);
     return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
 }
 
-// Fractal noise in 0..1 over the unit square (u, v in 0..1), tiling.
-float Fbm(float u, float v, int baseCells, int octaves, int seed) {
+// Fractal noise in 0..1 over the unit square (u, v in 0..1), tiling; cells across and down.
+float Fbm(float u, float v, int cellsU, int cellsV, int octaves, int seed) {
     float sum = 0, amp = 0.5f, norm = 0;
-    int cells = std::max(1, baseCells);
+    int cu = std::max(1, cellsU), cv = std::max(1, cellsV);
     for (int o = 0; o < octaves; ++o) {
-        sum += amp * Noise(u * static_cast<float>(cells), v * static_cast<float>(cells), cells, seed + o * 131);
+        sum += amp * Noise(u * static_cast<float>(cu), v * static_cast<float>(cv), cu, cv, seed + o * 131);
         norm += amp;
         amp *= 0.5f;
-        cells *= 2;
+        cu *= 2;
+        cv *= 2;
     }
     return sum / norm;
 }
+float Fbm(float u, float v, int cells, int octaves, int seed) { return Fbm(u, v, cells, cells, octaves, seed); }
 
 Color Palette(const std::vector<Color>& cs, float t) {
     if (cs.empty()) return {t, t, t, 1};
@@ -116,7 +120,7 @@ void TextureRecipe::Generate() {
                     // Long grain along u, bent by noise, with a few darker rings across.
                     float warp = Fbm(u, v, 2, 3, seed) * 2.f;
                     float grain = std::sin((v * static_cast<float>(cells) + warp) * 2.f * kPi);
-                    float fine = Fbm(u * 0.25f, v * 4.f, 8, 2, seed + 9);
+                    float fine = Fbm(u, v, 2, 32, 2, seed + 9);  // streaks along the grain
                     float t = 0.5f + 0.35f * grain * contrast + (fine - 0.5f) * 0.5f;
                     c = Palette(cs, t);
                     break;

@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kStartSize = 512;
+constexpr int kStartSize = 1024;
 constexpr int kPad = 1;           // empty texels around every entry keep filtering from bleeding
 constexpr int kMaxDilation = 31;
 
@@ -135,8 +135,13 @@ void GlyphAtlas::Blit(const AtlasRect& r, const std::vector<uint8_t>& alpha) {
 }
 
 void GlyphAtlas::MakeShapes() {
-    AtlasRect r;
-    Place(4, 4, r);
+    // The shapes always fit: the first size holds them with room to spare for glyphs.
+    auto place = [&](int w, int h) {
+        AtlasRect r;
+        while (!Place(w, h, r) && Grow()) {}
+        return r;
+    };
+    AtlasRect r = place(4, 4);
     white_ = r;
     Blit(r, std::vector<uint8_t>(16, 255));
     // A rounded square of corner radius k around a flat 2x2 core; coverage is the
@@ -159,8 +164,7 @@ void GlyphAtlas::MakeShapes() {
                 }
                 a[static_cast<size_t>(y) * n + x] = static_cast<uint8_t>(std::lround(c * 255));
             }
-        AtlasRect at;
-        Place(n, n, at);
+        AtlasRect at = place(n, n);
         Blit(at, a);
         return AtlasCorner{at.x, at.y, k};
     };

@@ -14,7 +14,7 @@ enum class ImageType { Simple = 0, Sliced = 1 };
 class Image : public Graphic {
 public:
     // color, raycastTarget: from Graphic.
-    UiPicture* picture = nullptr;   // null: a plain colour
+    const UiPicture* picture = nullptr;  // null: a plain colour
     ImageType type = ImageType::Simple;   // scene data: "imageType" (0 simple, 1 sliced)
     float slice = 0;                // sliced pictures: border in picture texels, kept at as many canvas units
     float cornerRadius = 0;         // plain panels: round corners, canvas units
@@ -27,7 +27,7 @@ public:
 
     static void Describe(TypeBuilder<Image>& t);
 
-    void SetPicture(UiPicture* p) { picture = p; }
+    void SetPicture(const UiPicture* p) { picture = p; }
     void Paint(UiPainter& p) override;
 };
 

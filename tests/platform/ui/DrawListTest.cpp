@@ -91,7 +91,9 @@ TEST(DrawList, GraphicsFadeWithTheirAlphaAndTheirGroups) {
         for (int i = 0; i < 31; ++i) w.Frame();  // the last frame applies the tween at 0.5 s
         EXPECT_NEAR(g->alpha(), (1 + c.fadeTo) / 2, 1e-4f);
         EXPECT_NEAR(MaxAlpha(w.ui->drawList()) / 255.f, c.want, 1.f / 255);
-        if (c.want == 0) EXPECT_TRUE(w.ui->drawList().vertices.empty());
+        if (c.want == 0) {
+            EXPECT_TRUE(w.ui->drawList().vertices.empty());
+        }
     }
 }
 

@@ -82,18 +82,22 @@ TEST(InterfaceScene, AButtonCallsItsBoundOperationWhenTapped) {
         const char* name;
         std::string fields;
         bool mouse;
+        bool groupOff;  // a canvas group above switches interaction off
         int wantPlays;
     } cases[] = {
-        {"finger tap", R"(, "onClick": {"object": "GameScripts", "call": "PlayClicked"})", false, 1},
-        {"mouse click", R"(, "onClick": {"object": "GameScripts", "call": "PlayClicked"})", true, 1},
+        {"finger tap", R"(, "onClick": {"object": "GameScripts", "call": "PlayClicked"})", false, false, 1},
+        {"mouse click", R"(, "onClick": {"object": "GameScripts", "call": "PlayClicked"})", true, false, 1},
         {"not interactable", R"(, "onClick": {"object": "GameScripts", "call": "PlayClicked"}, "interactable": false)",
-         false, 0},
-        {"no binding", "", false, 0},
+         false, false, 0},
+        {"under a group that is not interactable", R"(, "onClick": {"object": "GameScripts", "call": "PlayClicked"})",
+         false, true, 0},
+        {"no binding", "", false, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SceneWorld w;
         ASSERT_EQ(w.Load(Menu(c.fields)), "");
+        if (c.groupOff) w.engine->Find("Canvas")->AddComponent<CanvasGroup>()->interactable = false;
         w.engine->Frame(1.f / 60);
         // The button's centre: (640, 360 - 200 * 2/3) on a 1280x720 screen.
         Vec2 at{640, 360 - 200.f * 2 / 3};

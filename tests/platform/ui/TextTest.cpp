@@ -132,7 +132,9 @@ TEST(TextLayout, LinesWrapAtSpacesAndAlign) {
         st.alignment = TextAlignment::UpperLeft;
         auto lay = TextLayout::Build(f, {Plain(c.text)}, st);
         EXPECT_EQ(lay.lines, c.wantLines);
-        if (c.wrap) EXPECT_LE(lay.extent.x, c.width + 1e-3f);
+        if (c.wrap) {
+            EXPECT_LE(lay.extent.x, c.width + 1e-3f);
+        }
         // Every glyph starts on one of the lines, top down, a line height apart.
         float lineHeight = f.Ascent(size) + f.Descent(size) + f.LineGap(size);
         for (auto& g : lay.glyphs) {

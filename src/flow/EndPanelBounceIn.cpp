@@ -1,0 +1,111 @@
+#include "flow/EndPanelBounceIn.h"
+
+#include "flow/SceneControllerParent.h"
+#include "platform/core/Engine.h"
+#include "platform/scenefile/ComponentRegistry.h"
+#include "platform/tween/TweenEngine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiPicture.h"
+
+namespace flow {
+
+using namespace platform;
+
+void EndPanelBounceIn::Describe(TypeBuilder<EndPanelBounceIn>& t) {
+    t.Field("imgFullFadeBackground", &EndPanelBounceIn::imgFullFadeBackground);
+    t.Field("goPanel", &EndPanelBounceIn::goPanel).Required();
+    t.Field("goTextPanel", &EndPanelBounceIn::goTextPanel).Required();
+    t.Field("goBadgePanel", &EndPanelBounceIn::goBadgePanel).Required();
+    t.Field("goWonLostPanel", &EndPanelBounceIn::goWonLostPanel).Required();
+    t.Field("tmpMessage", &EndPanelBounceIn::tmpMessage).Required();
+    t.Field("imgBackgroundBadge", &EndPanelBounceIn::imgBackgroundBadge).Required();
+    t.Field("imgWonLost", &EndPanelBounceIn::imgWonLost).Required();
+    t.Field("particles", &EndPanelBounceIn::particles).Required();
+    t.Field("successText", &EndPanelBounceIn::successText);
+    t.Field("failText", &EndPanelBounceIn::failText);
+    t.Field("failImage", &EndPanelBounceIn::failImage).Required();
+    t.Field("successImage", &EndPanelBounceIn::successImage).Required();
+    t.Field("hasRetry", &EndPanelBounceIn::hasRetry);
+    t.Field("goRetryButton", &EndPanelBounceIn::goRetryButton);
+    t.Operation("RetryLevelClicked", &EndPanelBounceIn::RetryLevelClicked);
+}
+
+void EndPanelBounceIn::Start() {
+    if (SceneObject* scripts = engine().Find(SceneControllerParent::kSceneScripts))
+        sp = scripts->GetComponent<SceneControllerParent>();
+    if (imgFullFadeBackground) imgFullFadeBackground->object().SetActive(false);
+    goPanel->SetActive(false);
+    tBadgeLocation = goBadgePanel->position();
+    tTextLocation = goTextPanel->position();
+    TweenEngine& tw = engine().tweens();
+    const float h = static_cast<float>(engine().screen().height);
+    tw.MoveAxisTo(*goBadgePanel, 1, h, 0);
+    tw.ScaleAxisTo(*goBadgePanel, 0, 0, 0);
+    tw.MoveAxisTo(*goTextPanel, 1, -h, 0);
+    tw.ScaleAxisTo(*goWonLostPanel, 1, 0, 0);
+}
+
+void EndPanelBounceIn::LevelComplete() {
+    if (goRetryButton) goRetryButton->SetActive(false);
+    tmpMessage->text = successText;
+    imgWonLost->picture = successImage;
+    for (SceneObject* p : particles) p->SetActive(true);
+    StartRoutine(AnimatePanel());
+}
+
+void EndPanelBounceIn::LevelFailed() {
+    tmpMessage->text = failText;
+    imgWonLost->picture = failImage;
+    if (hasRetry && goRetryButton) goRetryButton->SetActive(true);
+    StartRoutine(AnimatePanel());
+}
+
+void EndPanelBounceIn::LevelLoad() { StartRoutine(AnimateRemovePanel(goPanel)); }
+
+void EndPanelBounceIn::RetryLevelClicked() {
+    goPanel->SetActive(false);
+    // Without a level controller there is nothing to restart.
+    if (sp) sp->RestartLevel();
+}
+
+Routine EndPanelBounceIn::AnimatePanel() {
+    TweenEngine& tw = engine().tweens();
+    const float r = goBadgePanel->localScale().y;
+    co_await Wait(0.3f);
+
+    if (imgFullFadeBackground) {
+        imgFullFadeBackground->SetAlpha(0);
+        imgFullFadeBackground->object().SetActive(true);
+        tw.FadeTo(*imgFullFadeBackground, 0.2f, 0.5f);
+    }
+    co_await Wait(0.5f);
+
+    goPanel->SetActive(true);
+    tw.MoveTo(*goBadgePanel, tBadgeLocation, 1.5f, Ease::EaseOutBounce);
+    tw.ScaleAxisTo(*goBadgePanel, 0, 1, 0.5f);
+    co_await Wait(0.5f);
+
+    tw.MoveTo(*goTextPanel, tTextLocation, 2.f, Ease::EaseOutBounce);
+    tw.ScaleAxisTo(*goBadgePanel, 0, 0, 0.5f);
+    co_await Wait(0.5f);
+
+    tw.ScaleAxisTo(*goBadgePanel, 0, 1, 0.5f);
+    co_await Wait(0.5f);
+
+    co_await Wait(0.2f);
+
+    tw.ScaleAxisTo(*goWonLostPanel, 1, 1, 1.f);
+    tw.ScaleTo(*goBadgePanel, Vec3::One() * 1.1f, 0.1f);
+    co_await Wait(0.1f);
+
+    tw.ScaleTo(*goBadgePanel, Vec3::One() * r, 0.1f);
+    co_await Wait(0.1f);
+}
+
+Routine EndPanelBounceIn::AnimateRemovePanel(SceneObject* panel) {
+    engine().tweens().MoveAxisTo(*panel, 1, 1900, 0.5f);
+    co_await Wait(0.5f);
+}
+
+}  // namespace flow

@@ -1,0 +1,31 @@
+#include "flow/SceneControllerParent.h"
+
+#include "flow/GameManager.h"
+#include "flow/LevelLoader.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Light.h"
+
+namespace flow {
+
+using namespace platform;
+
+void SceneControllerParent::Start() { GetGameManager(); }
+
+void SceneControllerParent::GetGameManager() {
+    if (SceneObject* scripts = engine().Find(kGameScripts)) manager = scripts->GetComponent<GameManager>();
+    if (manager && standaloneLight) standaloneLight->object().SetActive(false);
+}
+
+void SceneControllerParent::RestartLevel() {
+    if (!manager) return;
+    LevelLoader* loader = manager->level;
+    loader->ReLoadLevel(loader->lastLevel);
+}
+
+bool SceneControllerParent::SceneEvent(const std::string& eventName, const std::string& args) {
+    bool answer = OnSceneEvent(eventName, args);
+    engine().trace().Write("scene-event", {{"name", eventName}, {"args", args}, {"answer", answer}});
+    return answer;
+}
+
+}  // namespace flow
