@@ -46,10 +46,10 @@ void MoveTrack::Update() {
         currentSwipeCompleted = false;
         return;
     }
-    // The stroke's points are projected as world points (x, y, 0) through the camera.
-    Vec3 a = camera->WorldToScreenPoint({startTouch.x, startTouch.y, 0});
-    Vec3 b = camera->WorldToScreenPoint({currentTouch.x, currentTouch.y, 0});
-    float length = Vec2::Distance({a.x, a.y}, {b.x, b.y});
+    // Measured in screen pixels: touch points are already on the screen, and passing them
+    // through the following camera as if they were world points would make the same swipe
+    // longer or shorter as the raft travels.
+    float length = Vec2::Distance(startTouch, currentTouch);
     Swipe dir = GetSwipeDirByTouch(currentTouch - lastTouch, true);
     swipeDirection = dir;
     if (dir != Swipe::Left && dir != Swipe::Right) return;

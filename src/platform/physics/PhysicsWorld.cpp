@@ -122,7 +122,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(ToBt(gravity_));
     // Limbs held by joints need a few more solver passes than loose boxes to keep their limits.
-    world_->getSolverInfo().m_numIterations = 16;
+    world_->getSolverInfo().m_numIterations = 50;
     // Components that were in the world before the physics was.
     for (size_t i = 0; i < engine.sceneCount(); ++i)
         engine.sceneAt(i)->ForEachObject([this](SceneObject* o) {

@@ -70,6 +70,9 @@ struct DrawItem {
     float gray;
     bool transparent;
     Vec3 centre;
+    const void* owner;
+    uint64_t version;
+    bool still;  // has not moved for a while: may join the merged meshes
 };
 
 struct Quad {
@@ -87,6 +90,39 @@ struct EffectBatch {
     Blend blend;
     std::vector<Quad> quads;
     std::vector<float> depth;  // per quad, for sorting back to front
+    size_t first = 0;          // in the uploaded quads
+};
+
+// What the merged meshes were built from; equal means the uploaded copy still holds.
+struct MergeKey {
+    const void* owner;
+    uint64_t version;
+    uint32_t color;
+    const MeshData* mesh;
+    const CpuTexture* texture;
+    float lit;
+    bool operator==(const MergeKey&) const = default;
+};
+
+constexpr int kQuietFrames = 30;  // frames without moving before a mesh is merged again
+
+// A GL buffer that grows when needed and is replaced (not overwritten) when the GPU may still
+// be reading it this frame.
+struct StreamBuffer {
+    GLuint id = 0;
+    size_t capacity = 0;
+    bool used = false;
+    void Upload(GLenum target, const void* data, size_t bytes) {
+        glBindBuffer(target, id);
+        if (bytes > capacity) {
+            capacity = std::max<size_t>(bytes + bytes / 2, 4096);
+            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+        } else if (used) {
+            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+        used = true;
+    }
 };
 
 }  // namespace
@@ -125,10 +161,18 @@ struct Renderer::Impl {
     std::unordered_map<const CpuTexture*, GpuTexture> textures;
 
     GLuint emptyVao = 0;
-    GLuint effectVao = 0, effectVbo = 0, quadIbo = 0;
+    GLuint effectVao = 0, quadIbo = 0;
+    StreamBuffer effectVbo;
     size_t quadIboCapacity = 0;
-    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    GLuint uiVao = 0;
+    StreamBuffer uiVbo, uiIbo;
     GLuint batchVao = 0, batchVbo = 0;
+    std::vector<MergeKey> mergedKeys;
+    struct Track {
+        uint64_t version;
+        int quiet;
+    };
+    std::unordered_map<const void*, Track> tracks;
     // Opaque meshes of the standard shader, merged per texture and lighting: one draw each.
     struct MergedGroup {
         const CpuTexture* texture;
@@ -138,6 +182,7 @@ struct Renderer::Impl {
     };
     std::vector<MergedGroup> merged;
     std::vector<BatchVertex> mergedVertices;
+    std::vector<Quad> effectQuads;
 
     CpuTexture white;
     std::unique_ptr<TextureRecipe> dot, clouds, strip;
@@ -178,7 +223,7 @@ struct Renderer::Impl {
         for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
         GLuint vaos[4] = {emptyVao, effectVao, uiVao, batchVao};
         glDeleteVertexArrays(4, vaos);
-        GLuint bufs[5] = {effectVbo, quadIbo, uiVbo, uiIbo, batchVbo};
+        GLuint bufs[5] = {effectVbo.id, quadIbo, uiVbo.id, uiIbo.id, batchVbo};
         glDeleteBuffers(5, bufs);
     }
 
@@ -228,10 +273,10 @@ struct Renderer::Impl {
 
         glGenVertexArrays(1, &emptyVao);
         glGenVertexArrays(1, &effectVao);
-        glGenBuffers(1, &effectVbo);
+        glGenBuffers(1, &effectVbo.id);
         glGenBuffers(1, &quadIbo);
         glBindVertexArray(effectVao);
-        glBindBuffer(GL_ARRAY_BUFFER, effectVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, effectVbo.id);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(0));
         glEnableVertexAttribArray(2);
@@ -255,17 +300,17 @@ struct Renderer::Impl {
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), reinterpret_cast<void*>(32));
 
         glGenVertexArrays(1, &uiVao);
-        glGenBuffers(1, &uiVbo);
-        glGenBuffers(1, &uiIbo);
+        glGenBuffers(1, &uiVbo.id);
+        glGenBuffers(1, &uiIbo.id);
         glBindVertexArray(uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo.id);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, x)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, r)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo.id);
         glBindVertexArray(0);
 
         white.width = white.height = 1;
@@ -445,6 +490,7 @@ struct Renderer::Impl {
     void GatherDrawables() {
         opaque.clear();
         see.clear();
+        std::unordered_map<const void*, Track> seen;
         for (MeshRenderer* r : LiveList<MeshRenderer>::InWorld(engine)) {
             DrawItem it;
             it.model = r->object().localToWorld();
@@ -461,6 +507,14 @@ struct Renderer::Impl {
             it.gray = m ? m->GetFloat("_GrayscaleAmount") : 0.f;
             it.transparent = r->transparent || (m && m->transparent) || it.color.a < 0.999f;
             it.centre = r->object().position();
+            it.owner = r;
+            it.version = r->object().transformVersion();
+            auto found = tracks.find(r);
+            Track t = found == tracks.end() ? Track{it.version, kQuietFrames} : found->second;
+            t.quiet = t.version == it.version ? std::min(t.quiet + 1, kQuietFrames) : 0;
+            t.version = it.version;
+            seen.emplace(r, t);
+            it.still = t.quiet >= kQuietFrames;
             (it.transparent ? see : opaque).push_back(it);
             ++stats.meshes;
         }
@@ -479,8 +533,12 @@ struct Renderer::Impl {
             it.gray = m ? m->GetFloat("_GrayscaleAmount") : 0.f;
             it.transparent = true;
             it.centre = s->object().position();
+            it.owner = s;
+            it.version = 0;
+            it.still = false;
             see.push_back(it);
         }
+        tracks.swap(seen);
         // Opaque work in an order that changes the least state: program, texture, mesh.
         std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.program != b.program) return a.program < b.program;
@@ -494,41 +552,66 @@ struct Renderer::Impl {
     // Puts the standard-shader opaque meshes into world space, grouped by texture and
     // lighting, so that each group is one draw for every camera.
     void Merge() {
-        merged.clear();
-        mergedVertices.clear();
         std::vector<DrawItem> rest;
+        std::vector<const DrawItem*> still;
+        std::vector<MergeKey> keys;
         for (const DrawItem& it : opaque) {
-            if (it.program != Program::Lit) { rest.push_back(it); continue; }
-            if (merged.empty() || merged.back().texture != it.texture || merged.back().lit != it.lit)
-                merged.push_back({it.texture, it.lit, static_cast<GLint>(mergedVertices.size()), 0});
-            const std::vector<float>& src = it.mesh->vertices;
-            const float* m = it.model.m;
-            const float* nm = it.normal;
-            uint8_t cr = Byte(it.color.r), cg = Byte(it.color.g), cb = Byte(it.color.b), ca = Byte(it.color.a);
-            for (size_t i = 0; i + 7 < src.size(); i += MeshData::kFloatsPerVertex) {
-                float px = src[i], py = src[i + 1], pz = src[i + 2], nx = src[i + 3], ny = src[i + 4], nz = src[i + 5];
-                BatchVertex v;
-                v.x = m[0] * px + m[4] * py + m[8] * pz + m[12];
-                v.y = m[1] * px + m[5] * py + m[9] * pz + m[13];
-                v.z = m[2] * px + m[6] * py + m[10] * pz + m[14];
-                float wx = nm[0] * nx + nm[3] * ny + nm[6] * nz;
-                float wy = nm[1] * nx + nm[4] * ny + nm[7] * nz;
-                float wz = nm[2] * nx + nm[5] * ny + nm[8] * nz;
-                float l = std::sqrt(wx * wx + wy * wy + wz * wz);
-                float inv = l > 1e-12f ? 1.f / l : 0.f;
-                v.nx = wx * inv; v.ny = wy * inv; v.nz = wz * inv;
-                v.u = src[i + 6];
-                v.v = src[i + 7];
-                v.r = cr; v.g = cg; v.b = cb; v.a = ca;
-                mergedVertices.push_back(v);
+            if (it.program != Program::Lit || !it.still) { rest.push_back(it); continue; }
+            still.push_back(&it);
+            uint32_t c = static_cast<uint32_t>(Byte(it.color.r)) | static_cast<uint32_t>(Byte(it.color.g)) << 8 |
+                         static_cast<uint32_t>(Byte(it.color.b)) << 16 | static_cast<uint32_t>(Byte(it.color.a)) << 24;
+            keys.push_back({it.owner, it.version, c, it.mesh, it.texture, it.lit});
+        }
+        if (keys != mergedKeys) {
+            // Something still has changed: build the merged copy anew (rare).
+            merged.clear();
+            mergedVertices.clear();
+            for (const DrawItem* p : still) {
+                const DrawItem& it = *p;
+                if (merged.empty() || merged.back().texture != it.texture || merged.back().lit != it.lit)
+                    merged.push_back({it.texture, it.lit, static_cast<GLint>(mergedVertices.size()), 0});
+                AppendWorldVertices(it);
+                merged.back().count = static_cast<GLsizei>(mergedVertices.size()) - merged.back().first;
             }
-            merged.back().count = static_cast<GLsizei>(mergedVertices.size()) - merged.back().first;
+            mergedKeys = std::move(keys);
+            if (!mergedVertices.empty()) {
+                BindVao(batchVao);
+                glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVertices.size() * sizeof(BatchVertex)),
+                             mergedVertices.data(), GL_STATIC_DRAW);
+            }
+            ++stats.mergeRebuilds;
         }
         opaque.swap(rest);
-        if (mergedVertices.empty()) return;
-        BindVao(batchVao);
-        glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVertices.size() * sizeof(BatchVertex)), mergedVertices.data(), GL_STREAM_DRAW);
+    }
+
+    void AppendWorldVertices(const DrawItem& it) {
+        const std::vector<float>& src = it.mesh->vertices;
+        const float* m = it.model.m;
+        const float* nm = it.normal;
+        uint8_t cr = Byte(it.color.r), cg = Byte(it.color.g), cb = Byte(it.color.b), ca = Byte(it.color.a);
+        for (size_t i = 0; i + 7 < src.size(); i += MeshData::kFloatsPerVertex) {
+            float px = src[i], py = src[i + 1], pz = src[i + 2], nx = src[i + 3], ny = src[i + 4], nz = src[i + 5];
+            BatchVertex v;
+            v.x = m[0] * px + m[4] * py + m[8] * pz + m[12];
+            v.y = m[1] * px + m[5] * py + m[9] * pz + m[13];
+            v.z = m[2] * px + m[6] * py + m[10] * pz + m[14];
+            float wx = nm[0] * nx + nm[3] * ny + nm[6] * nz;
+            float wy = nm[1] * nx + nm[4] * ny + nm[7] * nz;
+            float wz = nm[2] * nx + nm[5] * ny + nm[8] * nz;
+            float l = std::sqrt(wx * wx + wy * wy + wz * wz);
+            float inv = l > 1e-12f ? 1.f / l : 0.f;
+            v.nx = wx * inv;
+            v.ny = wy * inv;
+            v.nz = wz * inv;
+            v.u = src[i + 6];
+            v.v = src[i + 7];
+            v.r = cr;
+            v.g = cg;
+            v.b = cb;
+            v.a = ca;
+            mergedVertices.push_back(v);
+        }
     }
 
     void DrawMerged() {
@@ -705,11 +788,11 @@ struct Renderer::Impl {
         }
     }
 
-    void DrawEffects(std::vector<EffectBatch>& batches) {
+    // Sorts the see-through batches back to front and uploads every batch of the camera at once.
+    void UploadEffects(std::vector<EffectBatch>& batches) {
         size_t total = 0;
         for (auto& b : batches) {
             if (b.blend == Blend::Alpha && b.quads.size() > 1) {
-                // Back to front inside the batch.
                 std::vector<size_t> order(b.quads.size());
                 for (size_t i = 0; i < order.size(); ++i) order[i] = i;
                 std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return b.depth[x] > b.depth[y]; });
@@ -717,29 +800,35 @@ struct Renderer::Impl {
                 for (size_t i = 0; i < order.size(); ++i) sorted[i] = b.quads[order[i]];
                 b.quads.swap(sorted);
             }
+            b.first = total;
             total += b.quads.size();
         }
         if (!total) return;
         EnsureQuadIndices(total);
-        std::vector<Quad> all;
-        all.reserve(total);
-        for (auto& b : batches) all.insert(all.end(), b.quads.begin(), b.quads.end());
+        effectQuads.clear();
+        effectQuads.reserve(total);
+        for (auto& b : batches) effectQuads.insert(effectQuads.end(), b.quads.begin(), b.quads.end());
+        BindVao(effectVao);
+        effectVbo.Upload(GL_ARRAY_BUFFER, effectQuads.data(), effectQuads.size() * sizeof(Quad));
+    }
+
+    void DrawEffects(const std::vector<EffectBatch>& batches, size_t from, size_t to) {
+        bool any = false;
+        for (size_t i = from; i < to; ++i) any = any || !batches[i].quads.empty();
+        if (!any) return;
         UseProgram(effect);
         BindVao(effectVao);
-        glBindBuffer(GL_ARRAY_BUFFER, effectVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Quad)), all.data(), GL_STREAM_DRAW);
         DepthWrite(false);
-        size_t first = 0;
-        for (auto& b : batches) {
+        for (size_t i = from; i < to; ++i) {
+            const EffectBatch& b = batches[i];
             if (b.quads.empty()) continue;
             SetBlend(b.blend);
             glUniform1f(effectLoc.additive, b.blend == Blend::Additive ? 1.f : 0.f);
-            BindTexture(b.texture, b.texture == &strip->texture() || b.texture == &shadow ? TexUse::Picture : TexUse::Picture);
+            BindTexture(b.texture, TexUse::Picture);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads.size() * 6), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(first * 6 * sizeof(uint32_t)));
+                           reinterpret_cast<void*>(b.first * 6 * sizeof(uint32_t)));
             ++stats.drawCalls;
             stats.triangles += static_cast<int>(b.quads.size() * 2);
-            first += b.quads.size();
         }
     }
 
@@ -778,11 +867,18 @@ struct Renderer::Impl {
         for (const DrawItem& it : opaque) DrawItemNow(it);
         if (cam.clearMode == Camera::ClearMode::Sky) DrawSky(cam, aspect);
 
-        std::vector<EffectBatch> shadows(1, EffectBatch{&shadow, Blend::Alpha, {}, {}});
-        BuildShadows(shadows[0], camPos, fwd);
+        // Shadows, particles and trails of this camera go up in one upload: batch 0 is the shadows.
+        std::vector<EffectBatch> batches;
+        batches.push_back({&shadow, Blend::Alpha, {}, {}});
+        BuildShadows(batches[0], camPos, fwd);
+        BuildParticles(batches, camPos, right, up, fwd);
+        batches.push_back({&strip->texture(), Blend::Alpha, {}, {}});
+        BuildTrails(batches.back(), camPos, fwd);
+        UploadEffects(batches);
+
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1, -1);
-        DrawEffects(shadows);
+        DrawEffects(batches, 0, 1);
         glDisable(GL_POLYGON_OFFSET_FILL);
 
         // See-through surfaces, farthest first; pictures keep depth so effects behind them hide.
@@ -797,11 +893,7 @@ struct Renderer::Impl {
             DrawItemNow(*it);
         }
 
-        std::vector<EffectBatch> batches;
-        BuildParticles(batches, camPos, right, up, fwd);
-        batches.push_back({&strip->texture(), Blend::Alpha, {}, {}});
-        BuildTrails(batches.back(), camPos, fwd);
-        DrawEffects(batches);
+        DrawEffects(batches, 1, batches.size());
         DepthWrite(true);
         SetBlend(Blend::Off);
     }
@@ -817,9 +909,8 @@ struct Renderer::Impl {
         UseProgram(ui);
         glUniform2f(uiScreen, static_cast<float>(w), static_cast<float>(h));
         BindVao(uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->vertices.size() * sizeof(UiVertex)), list->vertices.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->indices.size() * sizeof(uint32_t)), list->indices.data(), GL_STREAM_DRAW);
+        uiVbo.Upload(GL_ARRAY_BUFFER, list->vertices.data(), list->vertices.size() * sizeof(UiVertex));
+        uiIbo.Upload(GL_ELEMENT_ARRAY_BUFFER, list->indices.data(), list->indices.size() * sizeof(uint32_t));
         for (const UiBatch& b : list->batches) {
             if (!b.indexCount || static_cast<size_t>(b.firstIndex) + b.indexCount > list->indices.size()) continue;
             BindTexture(b.texture, TexUse::Interface);
@@ -841,6 +932,7 @@ struct Renderer::Impl {
         curProgram = curVao = curTexture = 0;
         curBlend = Blend::Off;
         curDepthWrite = true;
+        effectVbo.used = uiVbo.used = uiIbo.used = false;
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glViewport(0, 0, w, h);

@@ -21,6 +21,7 @@ struct RenderStats {
     int meshes = 0;
     int particles = 0;
     int triangles = 0;
+    int mergeRebuilds = 0;   // the still meshes were merged anew this frame
 };
 
 // Draws the frame into the bound framebuffer at the engine's screen size: the cameras in

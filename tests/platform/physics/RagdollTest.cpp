@@ -139,7 +139,8 @@ TEST(Ragdoll, TheDemoFigureRunsThenFallsWithinItsJointLimits) {
             } else {
                 over = std::max(st.swing - j->swingLimit, std::fabs(st.twist) - j->twistLimit);
             }
-            if (over > worstOver) { worstOver = over; worstJoint = j->object().name(); }
+            if (over > worstOver) { worstOver = over; worstJoint = j->object().name(); if (getenv("RAGDEBUG")) printf("frame %d %s over %.1f swing %.1f twist %.1f\n", frame, worstJoint.c_str(), over, st.swing, st.twist); }
+            if (getenv("RAGDEBUG") && j->object().name() == std::string(getenv("RAGDEBUG"))) printf("%d %s swing %.1f twist %.1f v %.2f y %.2f\n", frame, j->object().name().c_str(), st.swing, st.twist, j->object().GetComponent<RigidBody>()->velocity().Length(), j->object().position().y);
         }
     }
     // While it ran, the knee followed the clip: bent between 5 and 80 degrees.
