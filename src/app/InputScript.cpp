@@ -1,5 +1,7 @@
 #include "app/InputScript.h"
 
+#include "app/NumberText.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -11,15 +13,6 @@ using platform::Vec2;
 namespace {
 constexpr double kEps = 1e-6;
 
-bool ToDouble(const std::string& s, double& v) {
-    try {
-        size_t n = 0;
-        v = std::stod(s, &n);
-        return n == s.size();
-    } catch (...) {
-        return false;
-    }
-}
 }  // namespace
 
 bool InputScript::Load(const std::string& file, std::string& error) {
@@ -50,12 +43,12 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
         };
         Command c;
         c.line = n;
-        if (w.size() < 3 || w[0] != "at" || !ToDouble(w[1], c.at) || c.at < 0)
+        if (w.size() < 3 || w[0] != "at" || !ParseNumber(w[1], c.at) || c.at < 0)
             return fail("expected \"at TIME COMMAND\" with TIME in seconds");
         if (c.at + kEps < lastAt) return fail("times must not go backwards");
         lastAt = c.at;
         size_t i = 2;
-        auto number = [&](double& v) { return i < w.size() && ToDouble(w[i], v) && (++i, true); };
+        auto number = [&](double& v) { return i < w.size() && ParseNumber(w[i], v) && (++i, true); };
         // A point is "X Y" or a NAME.
         auto point = [&](Point& p) {
             double x, y;

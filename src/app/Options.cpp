@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "app/NumberText.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -7,21 +9,6 @@
 
 namespace app {
 
-namespace {
-bool ParseInt(const std::string& s, long long& v) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-bool ParseDouble(const std::string& s, double& v) {
-    try {
-        size_t n = 0;
-        v = std::stod(s, &n);
-        return n == s.size();
-    } catch (...) {
-        return false;
-    }
-}
-}  // namespace
 
 const char* HelpText() {
     return R"(Usage: badgetrail [options]
@@ -78,13 +65,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--fps") {
             if (!value(v)) return false;
-            if (!ParseInt(v, n) || n < 1 || n > 1000) { error = "--fps takes a whole number from 1 to 1000, not \"" + v + "\""; return false; }
+            if (!ParseWholeNumber(v, n) || n < 1 || n > 1000) { error = "--fps takes a whole number from 1 to 1000, not \"" + v + "\""; return false; }
             o.fps = static_cast<int>(n);
         } else if (a == "--size") {
             if (!value(v)) return false;
             auto x = v.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 16 ||
+            if (x == std::string::npos || !ParseWholeNumber(v.substr(0, x), w) || !ParseWholeNumber(v.substr(x + 1), h) || w < 16 ||
                 h < 16 || w > 16384 || h > 16384) {
                 error = "--size takes WIDTHxHEIGHT in pixels (16 to 16384), not \"" + v + "\"";
                 return false;
@@ -93,11 +80,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.height = static_cast<int>(h);
         } else if (a == "--seconds") {
             if (!value(v)) return false;
-            if (!ParseDouble(v, d) || !(d >= 0) || d > 1e7) { error = "--seconds takes a number of seconds, not \"" + v + "\""; return false; }
+            if (!ParseNumber(v, d) || !(d >= 0) || d > 1e7) { error = "--seconds takes a number of seconds, not \"" + v + "\""; return false; }
             o.seconds = d;
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            if (!ParseInt(v, n) || n < 0) { error = "--seed takes a whole number, not \"" + v + "\""; return false; }
+            if (!ParseWholeNumber(v, n) || n < 0) { error = "--seed takes a whole number, not \"" + v + "\""; return false; }
             o.seed = static_cast<uint64_t>(n);
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
@@ -118,7 +105,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             Options::Shot s;
             auto at = v.rfind('@');
             if (at != std::string::npos) {
-                if (!ParseDouble(v.substr(at + 1), d) || d < 0) { error = "--screenshot takes FILE or FILE@SECONDS, not \"" + v + "\""; return false; }
+                if (!ParseNumber(v.substr(at + 1), d) || d < 0) { error = "--screenshot takes FILE or FILE@SECONDS, not \"" + v + "\""; return false; }
                 s.at = d;
                 v = v.substr(0, at);
             }

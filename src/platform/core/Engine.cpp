@@ -142,21 +142,7 @@ void Engine::CompletePendingLoads() {
         if (!active_) active_ = s;
         op->scene_ = s;
         trace_.Write("scene-loaded", {{"name", op->name_}});
-        // Every component of the scene is awake before any of them starts.
-        std::vector<Component*> comps;
-        for (SceneObject* r : rawRoots) {
-            auto collect = [&](SceneObject* o) { for (auto& c : o->components_) comps.push_back(c.get()); };
-            ForSubtree(r, collect);
-        }
-        for (Component* c : comps) {
-            c->liveIndex_ = live_.size();
-            live_.push_back(c);
-        }
-        for (Component* c : comps) { c->awoken_ = true; c->Awake(); }
-        for (Component* c : comps)
-            if (!c->destroyed_ && c->isActiveAndEnabled()) { c->enabledCalled_ = true; c->OnEnable(); pendingStart_.push_back(c); }
-        for (Component* c : comps)
-            for (auto& sys : systems_) sys->ComponentAdded(c);
+        AwakeTrees(rawRoots);
         op->done_ = true;
     }
 }
@@ -261,10 +247,13 @@ SceneObject* Engine::Instantiate(const Template& tmpl, Vec3 position, Quat rotat
     return o;
 }
 
-void Engine::AwakeTree(SceneObject* root) {
+void Engine::AwakeTree(SceneObject* root) { AwakeTrees({root}); }
+
+void Engine::AwakeTrees(const std::vector<SceneObject*>& roots) {
+    // Every component of the trees is awake before any of them is enabled or starts.
     std::vector<Component*> comps;
     auto collect = [&](SceneObject* o) { for (auto& c : o->components_) if (!c->awoken_) comps.push_back(c.get()); };
-    ForSubtree(root, collect);
+    for (SceneObject* root : roots) ForSubtree(root, collect);
     for (Component* c : comps) {
         c->liveIndex_ = live_.size();
         live_.push_back(c);

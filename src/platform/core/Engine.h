@@ -118,6 +118,7 @@ public:
     void AwakeTree(SceneObject* root);
 
 private:
+    void AwakeTrees(const std::vector<SceneObject*>& roots);
     void RunPendingStarts();
     void CompletePendingLoads();
     void DestroyNow(SceneObject* obj);
