@@ -25,6 +25,7 @@ Starts Badge Trail on the badge map.
   --settings DIR      folder of settings.json (default: the user's data folder)
   --assets DIR        folder of scenes/, templates/ and recipes/ (default: the game's own)
   --dev               a development run
+  --level N           with --dev: start the trail at level N (1 to 6), as if the ones before were won
   --script FILE       scripted input, one command a line (see below)
   --trace FILE        write a trace, one JSON object a line ("-" for standard output)
   --state-hash        add a "state" line to the trace every 60 frames
@@ -86,6 +87,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(v)) return false;
             if (!ParseWholeNumber(v, n) || n < 0) { error = "--seed takes a whole number, not \"" + v + "\""; return false; }
             o.seed = static_cast<uint64_t>(n);
+        } else if (a == "--level") {
+            if (!value(v)) return false;
+            if (!ParseWholeNumber(v, n) || n < 1 || n > 6) { error = "--level takes a level number from 1 to 6, not \"" + v + "\""; return false; }
+            o.devLevel = static_cast<int>(n);
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
         } else if (a == "--settings") {
@@ -117,6 +122,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
+    if (o.devLevel && !o.dev) { error = "--level is for development runs: add --dev"; return false; }
     return true;
 }
 

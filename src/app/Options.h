@@ -17,6 +17,7 @@ struct Options {
     std::string settingsDir;
     std::string assetsDir;
     bool dev = false;
+    int devLevel = 0;            // --level N (with --dev): start the trail at level N
     bool fullscreen = false;
     std::string script;
     std::string trace;

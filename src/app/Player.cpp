@@ -8,6 +8,7 @@
 
 #include "app/Registration.h"
 #include "app/StateHash.h"
+#include "flow/GameManager.h"
 #include "platform/ads/DemoAdNetwork.h"
 #include "platform/core/Engine.h"
 #include "platform/scenefile/AssetLibrary.h"
@@ -177,6 +178,7 @@ int Player::Run() {
     auto locate = [this](const std::string& n, platform::Vec2& out) { return Locate(n, out); };
     double lastWall = frontEnd_ ? frontEnd_->WallSeconds() : 0;
     bool activated = false;
+    bool jumpPending = false;
     while (true) {
         if (frontEnd_ && !frontEnd_->PumpEvents(e.input())) break;
         if (hasScript_) script_.Apply(e.time().time, e.input(), locate);
@@ -196,6 +198,12 @@ int Player::Run() {
                 return 1;
             }
             e.SetActiveScene(load->scene());
+            if (options_.devLevel) jumpPending = true;
+        } else if (jumpPending) {
+            // One frame after the map's start, so that its own travel to badge 0 is replaced.
+            jumpPending = false;
+            if (auto* scripts = e.Find("GameScripts"))
+                if (auto* gm = scripts->GetComponent<flow::GameManager>()) gm->JumpToLevel(options_.devLevel);
         }
         if (options_.stateHash && e.time().frameCount % 60 == 0) {
             char hex[17];

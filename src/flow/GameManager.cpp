@@ -89,6 +89,12 @@ Routine GameManager::LevelCompleteAsync() {
     ++lastLevel;
 }
 
+void GameManager::JumpToLevel(int n) {
+    if (!engine().screen().devRun || n < 1 || static_cast<size_t>(n) > mapMove->BadgePosts.size()) return;
+    lastLevel = n;
+    mapMove->JumpToBadge(n - 1);
+}
+
 void GameManager::PlayAgainClicked() {
     lastLevel = 1;
     mapMove->PlayAgain();

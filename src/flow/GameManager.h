@@ -64,6 +64,8 @@ public:
     void PlayAgainClicked();
 
     int currentLevel() const { return lastLevel; }
+    // Development runs only: the trail starts at this level's badge, as if the ones before were won.
+    void JumpToLevel(int level);
     static int interstitialCounter() { return levelsSinceInterstitial; }
     // The gate's count is one for the process; tests start each case from 0.
     static void ResetInterstitialCounter() { levelsSinceInterstitial = 0; }

@@ -120,6 +120,16 @@ void MapMovement::PlayAgain() {
     StartRoutine(MoveToBadge(0));
 }
 
+void MapMovement::JumpToBadge(int badgeId) {
+    StopAllRoutines();
+    GetReadyToEarnBadge();
+    for (int i = 0; i < badgeId; ++i)
+        if (auto* sprite = BadgePosts[static_cast<size_t>(i)]->GetComponentInChildren<SpriteRenderer>())
+            sprite->material().SetFloat(EarnBadge::kGrayscale, 0);
+    lastBadge = badgeId;
+    StartRoutine(MoveToBadge(badgeId));
+}
+
 void MapMovement::BringBackPlayPanel() {
     GetReadyToEarnBadge();
     DropPanelIn(lastBadge);

@@ -55,6 +55,8 @@ public:
     bool finaleShown() const { return finaleShown_; }
     // Drops the play panel of the badge shown last back in, after a level could not be opened.
     void BringBackPlayPanel();
+    // Travels straight to a badge (development runs), the posts before it in colour.
+    void JumpToBadge(int badgeId);
 
     static void Describe(platform::TypeBuilder<MapMovement>& t);
     static constexpr float kParkHeight = 800;

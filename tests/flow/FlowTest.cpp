@@ -66,8 +66,9 @@ protected:
         flow::GameManager::ResetInterstitialCounter();
         Start();
     }
-    void Start(const std::string& ads = "") {
+    void Start(bool devRun = false) {
         EngineConfig cfg;
+        cfg.devRun = devRun;
         cfg.assetsDir = dir;
         cfg.extraSceneDirs = {DataDir()};
         e = std::make_unique<Engine>(cfg);
@@ -76,7 +77,11 @@ protected:
         app::RegisterAllComponents(e->registry());
         e->registry().Register<FixtureController>("FixtureController");
         app::AddSystems(*e);
-        (void)ads;
+    }
+    void RestartAsDevRun() {
+        logs.reset();
+        e.reset();
+        Start(true);
     }
     void TearDown() override {
         logs.reset();
@@ -352,4 +357,39 @@ TEST_F(FlowCycle, ALevelThatCannotBeOpenedHandsBackToTheMap) {
     EXPECT_TRUE(Obj("UI/PlayPanel")->activeSelf());
     EXPECT_NEAR(PanelY(), map()->playPanelStart.y, 0.01);
     EXPECT_EQ(Obj("UI/PlayPanel/Name")->GetComponent<Text>()->text, "Outdoor Cooking");
+}
+
+TEST_F(FlowCycle, ADevelopmentRunReportsTheInterstitialDoneAtOnce) {
+    RestartAsDevRun();
+    LoadMap();
+    RunUntil(3);
+    PlayAndEnterLevel(1);
+    WinAndReturn();
+    ASSERT_TRUE(ads()->IsInterstitialdAvailable());
+    double t0 = e->time().time;
+    gm()->PlayClicked();
+    RunUntil(t0 + 0.1);
+    EXPECT_TRUE(logs->Contains("INTERSTITIAL DONE"));
+    EXPECT_FALSE(InterstitialShowing(ads()));
+    EXPECT_EQ(flow::GameManager::interstitialCounter(), 0);
+    auto* number = Obj("UI/LevelPanel/Number")->GetComponent<Text>();
+    RunUntil(t0 + 0.3 - 2 * kDt);
+    EXPECT_EQ(number->text, "1");
+    RunUntil(t0 + 0.3);
+    EXPECT_EQ(number->text, "2");
+}
+
+TEST_F(FlowCycle, ADevelopmentRunCanStartTheTrailAtALevel) {
+    LoadMap();
+    gm()->JumpToLevel(3);  // ignored outside a development run
+    RunUntil(3);
+    EXPECT_EQ(Obj("UI/PlayPanel/Name")->GetComponent<Text>()->text, "Wilderness Survival");
+    RestartAsDevRun();
+    NoFill();
+    LoadMap();
+    gm()->JumpToLevel(3);
+    RunUntil(3);
+    EXPECT_EQ(Obj("UI/PlayPanel/Name")->GetComponent<Text>()->text, "Whitewater Rafting");
+    EXPECT_FLOAT_EQ(Obj("Posts/Post1/Sign")->GetComponent<SpriteRenderer>()->material().GetFloat("_GrayscaleAmount"), 0);
+    PlayAndEnterLevel(3);
 }
