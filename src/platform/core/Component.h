@@ -23,6 +23,8 @@ public:
     void SetEnabled(bool on);
     // Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Its object was destroyed or its scene unloaded; it gets no more calls.
+    bool destroyed() const { return destroyed_; }
     // The registered type name, for messages and traces.
     const std::string& typeName() const { return typeName_; }
 

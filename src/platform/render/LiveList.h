@@ -35,7 +35,7 @@ public:
     }
     static bool InWorld(const T& c, const Engine& engine) {
         SceneObject* o = c.objectPtr();
-        return o && o->scene() && &o->scene()->engine() == &engine && !o->destroying() && c.isActiveAndEnabled();
+        return o && o->scene() && &o->scene()->engine() == &engine && !o->destroying() && !c.destroyed() && c.isActiveAndEnabled();
     }
 
 private:
