@@ -23,6 +23,7 @@ public:
         engine_.screen().width = surface_->width();
         engine_.screen().height = surface_->height();
         engine_.AddSystem(std::make_unique<platform::Renderer>(engine_));
+        engine_.log().Line("off-screen rendering: " + surface_->description());
     }
     bool PumpEvents(platform::Input&) override { return true; }
     void Present(platform::Engine&) override {}
@@ -47,6 +48,7 @@ public:
         engine_.screen().width = window_->drawableWidth();
         engine_.screen().height = window_->drawableHeight();
         engine_.AddSystem(std::make_unique<platform::Renderer>(engine_, window_->desktopGl()));
+        engine_.log().Line("window: " + window_->description());
     }
     bool PumpEvents(platform::Input& input) override { return window_->PumpEvents(input, engine_.screen()); }
     void Present(platform::Engine&) override {

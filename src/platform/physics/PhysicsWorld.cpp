@@ -122,7 +122,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(ToBt(gravity_));
     // Limbs held by joints need a few more solver passes than loose boxes to keep their limits.
-    world_->getSolverInfo().m_numIterations = 50;
+    world_->getSolverInfo().m_numIterations = 16;
     // Components that were in the world before the physics was.
     for (size_t i = 0; i < engine.sceneCount(); ++i)
         engine.sceneAt(i)->ForEachObject([this](SceneObject* o) {
@@ -181,6 +181,7 @@ void PhysicsWorld::ComponentAdded(Component* c) {
         j->world_ = this;
         j->slot_ = s.get();
         joints_.push_back(std::move(s));
+        orderDirty_ = true;
         // The limits count from the pose the scene data gives, before anything animates it.
         RefreshJoint(*joints_.back());
     }
@@ -221,7 +222,7 @@ void PhysicsWorld::ComponentRemoved(Component* c) {
         s->component = nullptr;
         j->slot_ = nullptr;
         j->world_ = nullptr;
-        deadSlots_ = true;
+        deadSlots_ = orderDirty_ = true;
     }
 }
 
@@ -296,7 +297,9 @@ void PhysicsWorld::CreateBody(BodySlot& b) {
     b.body->setUserPointer(&b);
     // Gravity is each body's own: a limb may hang weightless beside a falling one.
     b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    b.body->setSleepingThresholds(0.1f, 0.1f);
+    // A body resting this still for two seconds sleeps; a limb lying on the ground creeps a
+    // little under its joints and would never get under lower thresholds.
+    b.body->setSleepingThresholds(0.15f, 0.3f);
     // A little rolling resistance: balls and limbs come to rest instead of rolling for ever.
     b.body->setRollingFriction(0.02f);
     b.body->setSpinningFriction(0.02f);
@@ -469,6 +472,13 @@ void PhysicsWorld::SortBodies() {
     std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
     bodyOrder_.clear();
     for (auto& [d, b] : order) bodyOrder_.push_back(b);
+    // Joints nearer the root first: a limb is set right before the limbs it carries.
+    std::vector<std::pair<int, JointSlot*>> joints;
+    for (auto& jp : joints_)
+        if (jp->alive) joints.push_back({DepthOf(jp->component->objectPtr()), jp.get()});
+    std::stable_sort(joints.begin(), joints.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    jointOrder_.clear();
+    for (auto& [d, j] : joints) jointOrder_.push_back(j);
     orderDirty_ = false;
 }
 
@@ -574,6 +584,86 @@ void PhysicsWorld::RefreshJoint(JointSlot& j) {
     // Limbs held together pass through each other where they meet.
     world_->addConstraint(j.constraint.get(), true);
     j.inWorld = true;
+}
+
+// Bullet holds a limit only once a limb has passed it, so a limb spinning fast on an impact
+// passes by its spin times the step. After each step such a limb is turned back onto its
+// limit about the anchor, and its spin outwards taken away.
+void PhysicsWorld::ProjectJoints() {
+    for (JointSlot* j : jointOrder_) {
+        if (!j->alive || !j->inWorld || !j->limb || j->limb->effectiveKinematic()) continue;
+        Joint& jc = *j->component;
+        btRigidBody& a = *j->limb->body;
+        btTransform inA = Offset(j->limb->com).inverse() * j->inLimb;
+        btTransform inB = j->parent ? Offset(j->parent->com).inverse() * j->inParent : j->inParent;
+        btTransform frameB = j->parent ? j->parent->body->getWorldTransform() * inB : inB;
+        btTransform frameA = a.getWorldTransform() * inA;
+        btQuaternion d = frameB.getRotation().inverse() * frameA.getRotation();
+        if (d.w() < 0) d = -d;
+        bool hinge = jc.kind == JointKind::Hinge;
+        btVector3 axis = hinge ? btVector3(0, 0, 1) : btVector3(1, 0, 0);
+        btScalar along = d.x() * axis.x() + d.y() * axis.y() + d.z() * axis.z();
+        btQuaternion twist(axis.x() * along, axis.y() * along, axis.z() * along, d.w());
+        if (twist.length2() < 1e-12f) twist = btQuaternion::getIdentity();
+        twist.normalize();
+        btQuaternion swing = d * twist.inverse();
+        btScalar twistAngle = 2 * std::atan2(along, d.w());
+        if (twistAngle > SIMD_PI) twistAngle -= SIMD_2_PI;
+        btScalar lo, hi;
+        if (hinge) {
+            lo = std::min(jc.lowLimit, jc.highLimit) * kDegToRad;
+            hi = std::max(jc.lowLimit, jc.highLimit) * kDegToRad;
+        } else {
+            hi = std::max(jc.twistLimit, 0.5f) * kDegToRad;
+            lo = -hi;
+        }
+        // Bullet's own soft limit handles the last degrees: a limb resting on its limit sits a
+        // little past it, and turning it back every step would make it shake.
+        constexpr btScalar kSlack = 3.0f * kDegToRad;
+        btScalar clampedTwist = std::clamp(twistAngle, lo - kSlack, hi + kSlack);
+        bool twistOut = clampedTwist != twistAngle;
+        btScalar swingAngle = 2 * std::acos(std::min<btScalar>(1, std::fabs(swing.w())));
+        // A hinge turns about its axis only: its lean is an error, held to the slack too.
+        btScalar swingMax = hinge ? kSlack : std::max(jc.swingLimit, 0.5f) * kDegToRad + kSlack;
+        bool swingOut = swingAngle > swingMax;
+        if (twistOut || swingOut) {
+            btVector3 swingAxis(swing.x(), swing.y(), swing.z());
+            if (swingAxis.length2() > 1e-12f) swingAxis.normalize();
+            else swingAxis = btVector3(0, 1, 0);
+            if (swingOut) swing = btQuaternion(swingAxis, swingMax);
+            if (twistOut) twist = btQuaternion(axis, clampedTwist);
+            btQuaternion fixed = frameB.getRotation() * (swing * twist);
+            // Turn the limb about its anchor, which stays where it is.
+            btVector3 anchor = frameA.getOrigin();
+            btQuaternion bodyRot = fixed * inA.getRotation().inverse();
+            a.setCenterOfMassTransform(btTransform(bodyRot, anchor - btMatrix3x3(bodyRot) * inA.getOrigin()));
+            // No spin further out.
+            btVector3 parentSpin = j->parent ? j->parent->body->getAngularVelocity() : btVector3(0, 0, 0);
+            btVector3 rel = a.getAngularVelocity() - parentSpin;
+            auto stop = [&](const btVector3& worldAxis, btScalar outward) {
+                btScalar rate = rel.dot(worldAxis);
+                if (rate * outward > 0) rel -= worldAxis * rate;
+            };
+            if (twistOut) stop(frameB.getBasis() * axis, twistAngle > hi ? 1 : -1);
+            if (swingOut) stop(frameB.getBasis() * swingAxis, 1);
+            a.setAngularVelocity(parentSpin + rel);
+        }
+        // The same for an anchor pulled away from its parent's: the limb goes back onto it.
+        btVector3 anchorA = (a.getWorldTransform() * inA).getOrigin();
+        btVector3 gap = frameB.getOrigin() - anchorA;
+        constexpr btScalar kGapSlack = 0.03f;  // a limb pressed against another stretches its joint a little
+        if (gap.length2() > kGapSlack * kGapSlack) {
+            btTransform t = a.getWorldTransform();
+            t.setOrigin(t.getOrigin() + gap);
+            a.setCenterOfMassTransform(t);
+            btVector3 dir = gap.normalized();
+            btVector3 va = a.getVelocityInLocalPoint(anchorA + gap - t.getOrigin());
+            btVector3 vb = j->parent ? j->parent->body->getVelocityInLocalPoint(frameB.getOrigin() - j->parent->body->getWorldTransform().getOrigin())
+                                     : btVector3(0, 0, 0);
+            btScalar apart = (vb - va).dot(dir);  // > 0: the parent's anchor runs away along the gap
+            if (apart > 0) a.setLinearVelocity(a.getLinearVelocity() + dir * apart);
+        }
+    }
 }
 
 // ---- following the scene ----
@@ -806,6 +896,7 @@ void PhysicsWorld::FixedStep(float dt) {
     // One Bullet step of exactly the fixed length: no substeps, no interpolation.
     world_->stepSimulation(dt, 0, dt);
     ++steps_;
+    ProjectJoints();
     CollectContacts();
     WriteBack();
     DispatchBegins();

@@ -95,6 +95,7 @@ private:
     void TeleportBody(BodySlot& b);
     void ApplyMoves(float dt);
     void Sweep(BodySlot& b, const btTransform& from, const btTransform& to);
+    void ProjectJoints();
     void CollectContacts();
     void WriteBack();
     void DispatchBegins();
@@ -117,6 +118,7 @@ private:
     std::vector<std::unique_ptr<ColliderSlot>> colliders_;
     std::vector<std::unique_ptr<JointSlot>> joints_;
     std::vector<BodySlot*> bodyOrder_;  // parents before children, for writing poses back
+    std::vector<JointSlot*> jointOrder_;
     std::unordered_set<const RigidBody*> liveBodies_;
     bool attachmentsDirty_ = true;
     bool orderDirty_ = true;

@@ -57,6 +57,10 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Options& o, std::string& erro
         return nullptr;
     }
     w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    w->description_ = std::string(version ? version : "unknown GL") + ", " + (renderer ? renderer : "unknown renderer") +
+                      (w->vsync_ ? ", vsync" : ", paced by sleeping");
     w->UpdateSize(nullptr);
     Uint32 wf = SDL_GetWindowFlags(static_cast<SDL_Window*>(w->window_));
     w->minimised_ = (wf & SDL_WINDOW_MINIMIZED) != 0;

@@ -7,7 +7,7 @@
 namespace platform {
 
 class Input;
-class Screen;
+struct Screen;
 
 // The game's window: SDL2 with an OpenGL ES 3.0 context (desktop GL 3.3 core where ES is
 // missing), touch and mouse into the engine's input, high-DPI drawable sizes, and a pause
@@ -35,6 +35,8 @@ public:
     void Swap();
     double Seconds() const;
     int drawableWidth() const { return drawW_; }
+    // The context's API, version and renderer, for the log.
+    const std::string& description() const { return description_; }
     int drawableHeight() const { return drawH_; }
 
 private:
@@ -49,6 +51,7 @@ private:
     int winW_ = 0, winH_ = 0, drawW_ = 0, drawH_ = 0;
     double lastSwap_ = 0;
     std::map<int64_t, int> fingers_;   // SDL's finger ids to our small touch numbers
+    std::string description_;
 };
 
 }  // namespace platform

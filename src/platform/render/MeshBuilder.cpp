@@ -27,7 +27,11 @@ public:
         if (n.SqrLength() < 1e-14f) return;  // poles and seams leave slivers
         n = n.Normalized();
         Vec3 centre = (a + b + c) / 3.f;
-        if (Vec3::Dot(n, centre - inside(centre)) < 0) n = -n;
+        if (Vec3::Dot(n, centre - inside(centre)) < 0) {
+            // Wind every face the same way round its outward normal, so back faces can be culled.
+            n = -n;
+            std::swap(b, c);
+        }
         for (Vec3 p : {a, b, c}) Push(p, n);
     }
     void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {

@@ -72,8 +72,16 @@ struct DrawItem {
     Vec3 centre;
     const void* owner;
     uint64_t version;
-    bool still;  // has not moved for a while: may join the merged meshes
+    bool still;     // has not moved for a while: may join the merged meshes
+    bool mirrored;  // a negative scale turns the faces inside out
 };
+
+bool Mirrored(const Mat4& m) {
+    float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+    return det < 0;
+}
 
 struct Quad {
     EffectVertex v[4];
@@ -193,6 +201,7 @@ struct Renderer::Impl {
     GLuint curProgram = 0, curVao = 0, curTexture = 0;
     Blend curBlend = Blend::Off;
     bool curDepthWrite = true;
+    int curCull = -1;  // 0 off, 1 back faces of ordinary meshes, 2 back faces of mirrored ones
 
     // Frame data gathered once and shared by the cameras.
     std::vector<DrawItem> opaque, see;
@@ -373,6 +382,16 @@ struct Renderer::Impl {
         }
         curBlend = b;
     }
+    // Closed meshes are wound clockwise on screen when they face the camera.
+    void Cull(int mode) {
+        if (curCull == mode) return;
+        if (mode == 0) glDisable(GL_CULL_FACE);
+        else {
+            if (curCull <= 0) glEnable(GL_CULL_FACE);
+            glFrontFace(mode == 1 ? GL_CW : GL_CCW);
+        }
+        curCull = mode;
+    }
     void DepthWrite(bool on) {
         if (curDepthWrite == on) return;
         glDepthMask(on ? GL_TRUE : GL_FALSE);
@@ -508,6 +527,7 @@ struct Renderer::Impl {
             it.transparent = r->transparent || (m && m->transparent) || it.color.a < 0.999f;
             it.centre = r->object().position();
             it.owner = r;
+            it.mirrored = Mirrored(it.model);
             it.version = r->object().transformVersion();
             auto found = tracks.find(r);
             Track t = found == tracks.end() ? Track{it.version, kQuietFrames} : found->second;
@@ -534,6 +554,7 @@ struct Renderer::Impl {
             it.transparent = true;
             it.centre = s->object().position();
             it.owner = s;
+            it.mirrored = false;
             it.version = 0;
             it.still = false;
             see.push_back(it);
@@ -590,6 +611,7 @@ struct Renderer::Impl {
         const float* m = it.model.m;
         const float* nm = it.normal;
         uint8_t cr = Byte(it.color.r), cg = Byte(it.color.g), cb = Byte(it.color.b), ca = Byte(it.color.a);
+        size_t start = mergedVertices.size();
         for (size_t i = 0; i + 7 < src.size(); i += MeshData::kFloatsPerVertex) {
             float px = src[i], py = src[i + 1], pz = src[i + 2], nx = src[i + 3], ny = src[i + 4], nz = src[i + 5];
             BatchVertex v;
@@ -612,12 +634,15 @@ struct Renderer::Impl {
             v.a = ca;
             mergedVertices.push_back(v);
         }
+        if (it.mirrored)
+            for (size_t i = start; i + 2 < mergedVertices.size(); i += 3) std::swap(mergedVertices[i + 1], mergedVertices[i + 2]);
     }
 
     void DrawMerged() {
         if (merged.empty()) return;
         UseProgram(litBatch);
         BindVao(batchVao);
+        Cull(1);
         glUniform4f(litBatchLoc.color, 1, 1, 1, 1);
         for (const MergedGroup& g : merged) {
             BindTexture(g.texture, TexUse::Tiled);
@@ -670,6 +695,7 @@ struct Renderer::Impl {
         BindVao(emptyVao);
         DepthWrite(false);
         SetBlend(Blend::Off);
+        Cull(0);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
         ++stats.triangles;
@@ -682,6 +708,8 @@ struct Renderer::Impl {
         BindTexture(it.texture, it.use);
         GpuMesh& g = Mesh(it.mesh);
         BindVao(g.vao);
+        // Pictures show from both sides; solids only from outside.
+        Cull(it.mesh == &spriteQuad ? 0 : (it.mirrored ? 2 : 1));
         glUniformMatrix4fv(loc.model, 1, GL_FALSE, it.model.m);
         if (loc.normalMat >= 0) glUniformMatrix3fv(loc.normalMat, 1, GL_FALSE, it.normal);
         glUniform4f(loc.color, it.color.r, it.color.g, it.color.b, it.color.a);
@@ -819,6 +847,7 @@ struct Renderer::Impl {
         UseProgram(effect);
         BindVao(effectVao);
         DepthWrite(false);
+        Cull(0);
         for (size_t i = from; i < to; ++i) {
             const EffectBatch& b = batches[i];
             if (b.quads.empty()) continue;
@@ -906,6 +935,7 @@ struct Renderer::Impl {
         glDisable(GL_DEPTH_TEST);
         DepthWrite(false);
         SetBlend(Blend::Alpha);
+        Cull(0);
         UseProgram(ui);
         glUniform2f(uiScreen, static_cast<float>(w), static_cast<float>(h));
         BindVao(uiVao);
@@ -933,12 +963,13 @@ struct Renderer::Impl {
         curBlend = Blend::Off;
         curDepthWrite = true;
         effectVbo.used = uiVbo.used = uiIbo.used = false;
+        curCull = -1;
+        Cull(0);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glViewport(0, 0, w, h);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);
         glActiveTexture(GL_TEXTURE0);
 
         auto cams = Camera::InDrawOrder(engine);

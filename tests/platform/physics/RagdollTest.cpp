@@ -105,64 +105,70 @@ struct DemoRig {
     }
 };
 
-TEST(Ragdoll, TheDemoFigureRunsThenFallsWithinItsJointLimits) {
+class Ragdoll : public ::testing::TestWithParam<float> {};
+
+// Goes limp at a given moment of its run; the joints hold their limits all the way down.
+TEST_P(Ragdoll, TheDemoFigureRunsThenFallsWithinItsJointLimits) {
     DemoRig rig;
     ASSERT_TRUE(rig.demo && rig.physics);
     LogCapture log(rig.engine.log());
     SceneObject* figure = rig.demo->FindChild("Figure");
     SceneObject* hips = figure->FindChild("Hips");
+    auto* ragdoll = figure->GetComponent<DemoRagdoll>();
+    ragdoll->limpAfter = GetParam();
     std::vector<Joint*> joints = figure->GetComponentsInChildren<Joint>();
     ASSERT_EQ(joints.size(), 10u);
-    // The limbs' rest pose relative to their parents, as the joints took it.
+    // The rest pose, as the joints took it: each limb's turn and anchor in its parent.
     std::map<Joint*, Quat> rest;
-    for (Joint* j : joints) rest[j] = j->connectedBody->object().rotation().Inverse() * j->object().rotation();
+    std::map<Joint*, Vec3> anchorInParent;
+    for (Joint* j : joints) {
+        rest[j] = j->connectedBody->object().rotation().Inverse() * j->object().rotation();
+        anchorInParent[j] = j->connectedBody->object().InverseTransformPoint(j->object().TransformPoint(j->anchor));
+    }
+    auto bend = [&](Joint* j) {
+        Quat now = j->connectedBody->object().rotation().Inverse() * j->object().rotation();
+        return Split(rest[j].Inverse() * now, j->axis);
+    };
 
-    auto* shinL = figure->FindChild("Hips/LegL/ShinL");
-    std::vector<float> shinAngles;
-    auto* ragdoll = figure->GetComponent<DemoRagdoll>();
-    float worstOver = 0;
+    Joint* knee = figure->FindChild("Hips/LegL/ShinL")->GetComponent<Joint>();
+    std::vector<float> kneeWhileRunning;
+    float worstOver = -1000, worstGap = 0;
     std::string worstJoint;
-    const float dt = 1.f / 50;
-    for (int frame = 0; frame < 350; ++frame) {
-        rig.engine.Frame(dt);
+    for (int frame = 0; frame < 500; ++frame) {
+        rig.engine.Frame(1.f / 50);
         if (!ragdoll->limp()) {
-            shinAngles.push_back(Split(rest[shinL->GetComponent<Joint>()].Inverse() *
-                                           (shinL->parent()->rotation().Inverse() * shinL->rotation()), {1, 0, 0}).twist);
+            kneeWhileRunning.push_back(bend(knee).twist);
             continue;
         }
         for (Joint* j : joints) {
-            Quat now = j->connectedBody->object().rotation().Inverse() * j->object().rotation();
-            SwingTwist st = Split(rest[j].Inverse() * now, j->axis);
-            float over = 0;
-            if (j->kind == JointKind::Hinge) {
-                over = std::max({st.twist - j->highLimit, j->lowLimit - st.twist, st.swing - 5.f});
-            } else {
-                over = std::max(st.swing - j->swingLimit, std::fabs(st.twist) - j->twistLimit);
-            }
-            if (over > worstOver) { worstOver = over; worstJoint = j->object().name(); if (getenv("RAGDEBUG")) printf("frame %d %s over %.1f swing %.1f twist %.1f\n", frame, worstJoint.c_str(), over, st.swing, st.twist); }
-            if (getenv("RAGDEBUG") && j->object().name() == std::string(getenv("RAGDEBUG"))) printf("%d %s swing %.1f twist %.1f v %.2f y %.2f\n", frame, j->object().name().c_str(), st.swing, st.twist, j->object().GetComponent<RigidBody>()->velocity().Length(), j->object().position().y);
+            SwingTwist st = bend(j);
+            float over = j->kind == JointKind::Hinge
+                             ? std::max({st.twist - j->highLimit, j->lowLimit - st.twist, st.swing})
+                             : std::max(st.swing - j->swingLimit, std::fabs(st.twist) - j->twistLimit);
+            if (over > worstOver) { worstOver = over; worstJoint = j->object().name(); }
+            Vec3 held = j->connectedBody->object().TransformPoint(anchorInParent[j]);
+            worstGap = std::max(worstGap, Vec3::Distance(held, j->object().TransformPoint(j->anchor)));
         }
     }
-    // While it ran, the knee followed the clip: bent between 5 and 80 degrees.
-    ASSERT_FALSE(shinAngles.empty());
-    EXPECT_GT(*std::max_element(shinAngles.begin(), shinAngles.end()), 60);
-    EXPECT_LT(*std::min_element(shinAngles.begin(), shinAngles.end()), 25);
-    EXPECT_TRUE(ragdoll->limp());
+    // While it ran, the knee followed the clip, bending between 5 and 80 degrees.
+    ASSERT_FALSE(kneeWhileRunning.empty());
+    EXPECT_GT(*std::max_element(kneeWhileRunning.begin(), kneeWhileRunning.end()), 60);
+    EXPECT_LT(*std::min_element(kneeWhileRunning.begin(), kneeWhileRunning.end()), 25);
+    ASSERT_TRUE(ragdoll->limp());
     EXPECT_TRUE(log.Contains("goes limp"));
-    EXPECT_LT(worstOver, 6) << "joint of " << worstJoint << " passed its limit by " << worstOver << " degrees";
+    EXPECT_LT(worstOver, 4) << "the joint of " << worstJoint << " passed its limit by " << worstOver << " degrees";
+    EXPECT_LT(worstGap, 0.04f) << "the limbs stay joined at their anchors";
     // Lying on the ground, at rest, nothing sunk through it.
     EXPECT_LT(hips->position().y, 0.45f);
     for (RigidBody* rb : figure->GetComponentsInChildren<RigidBody>()) {
         EXPECT_GT(rb->object().position().y, 0.0f) << rb->object().name();
         EXPECT_LT(rb->velocity().Length(), 0.1f) << rb->object().name();
     }
-    for (Joint* j : joints)
-        EXPECT_LT(Vec3::Distance(j->object().position(), j->connectedBody->object().TransformPoint(
-                                                              j->connectedBody->object().InverseTransformPoint(j->object().position()))),
-                  1e-3f);
 }
 
-TEST(Ragdoll, TheDemoPusherTouchesEachWallOnceOnItsWayAndTheStackFalls) {
+INSTANTIATE_TEST_SUITE_P(LimpMoments, Ragdoll, ::testing::Values(1.9f, 2.0f, 2.25f, 2.45f));
+
+TEST(Demo, ThePusherTouchesEachWallOnceOnItsWayAndTheStackFalls) {
     DemoRig rig;
     ASSERT_TRUE(rig.demo);
     LogCapture log(rig.engine.log());

@@ -43,9 +43,12 @@ TEST(ProceduralMeshes, EveryShapeHasOutwardUnitNormalsAndFitsItsSize) {
             Vec3 n{a[3], a[4], a[5]};
             EXPECT_NEAR(n.Length(), 1.f, 1e-3f);
             Vec3 centre{(a[0] + a[8] + a[16]) / 3, (a[1] + a[9] + a[17]) / 3, (a[2] + a[10] + a[18]) / 3};
-            // Each face's normal matches its winding-free geometry: perpendicular to its edges.
+            // Each face's normal is perpendicular to its edges.
             Vec3 e1{a[8] - a[0], a[9] - a[1], a[10] - a[2]};
+            Vec3 e2{a[16] - a[0], a[17] - a[1], a[18] - a[2]};
             EXPECT_NEAR(Vec3::Dot(n, e1), 0.f, 1e-3f);
+            // Wound round the outward normal: the renderer culls faces wound the other way.
+            EXPECT_GT(Vec3::Dot(Vec3::Cross(e1, e2), n), 0.f);
             if (c.shape != MeshShape::Torus && c.shape != MeshShape::Plane && Vec3::Dot(n, centre) < -1e-4f) ++inward;
         }
         EXPECT_EQ(inward, 0);

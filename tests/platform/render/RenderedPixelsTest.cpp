@@ -42,8 +42,9 @@ TEST(RenderedPixels, ObjectsAppearWhereTheCameraProjectsThem) {
     Vec3 box = cam->WorldToScreenPoint({1.5f, 1, 3});
     EXPECT_TRUE(Reddish(w.At(box))) << "box pixel " << w.At(box).r << "," << w.At(box).g << "," << w.At(box).b;
     EXPECT_TRUE(SkyLike(w.At(80, 115))) << "the top of the picture is sky";
-    Vec3 floor = cam->WorldToScreenPoint({-1.5f, 0, 0});
-    EXPECT_FALSE(Reddish(w.At(floor)));
+    // The floor is one flat face seen from above: culling the wrong side would show sky.
+    Rgb floor = w.At(cam->WorldToScreenPoint({0, 0, 0}));
+    EXPECT_TRUE(Grey(floor) && Brightness(floor) > 300) << "floor " << floor.r << "," << floor.g << "," << floor.b;
     // The box moves and the picture follows the projection.
     w.engine->Find("RedBox")->SetPosition({-1.5f, 2.2f, 4});
     w.Draw();
