@@ -37,10 +37,11 @@ void ParticleEffect::Describe(TypeBuilder<ParticleEffect>& t) {
 }
 
 void ParticleEffect::Awake() {
-    // One draw from the engine's generator keeps every effect's stream apart and repeatable.
-    uint64_t hi = static_cast<uint64_t>(engine().random().Range(0, 0x7fffffff));
-    uint64_t lo = static_cast<uint64_t>(engine().random().Range(0, 0x7fffffff));
-    Reseed((hi << 31) ^ lo ^ 0x9e3779b97f4a7c15ULL);
+    // Seeded from the run's seed and the effect's place in the scene: repeatable, and an
+    // effect never takes numbers from the generator the game logic draws from.
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char ch : object().path()) { h ^= ch; h *= 1099511628211ull; }
+    Reseed(h ^ (engine().config().seed * 0x9e3779b97f4a7c15ULL));
     if (playOnAwake) Play();
 }
 

@@ -23,11 +23,11 @@ Asset* AssetLibrary::GetAny(std::type_index type, const std::string& ref, std::s
         if (error) *error = "no loader for assets of this kind (\"" + ref + "\")";
         return nullptr;
     }
-    if (std::find(loading_.begin(), loading_.end(), ref) != loading_.end()) {
+    if (std::find(loading_.begin(), loading_.end(), key) != loading_.end()) {
         if (error) *error = "asset \"" + ref + "\" refers to itself";
         return nullptr;
     }
-    loading_.push_back(ref);
+    loading_.push_back(key);
     std::string err;
     std::unique_ptr<Asset> a = lt->second(ref, *this, &err);
     loading_.pop_back();

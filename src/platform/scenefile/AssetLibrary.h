@@ -59,7 +59,7 @@ private:
     std::map<std::type_index, Loader> loaders_;
     std::map<std::type_index, std::function<Asset*(AssetLibrary&, const std::string&, std::string*)>> aliases_;
     std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Asset>> cache_;
-    std::vector<std::string> loading_;  // refs being loaded, to refuse cycles
+    std::vector<std::pair<std::type_index, std::string>> loading_;  // being loaded, to refuse cycles
 };
 
 }  // namespace platform
