@@ -1,6 +1,7 @@
 // Physics figures: one fixed step of a world of 200 bodies (50 dynamic crates kept awake by
-// 10 kinematic paddles sweeping through them, 140 static posts and walls), and the same world
-// with a contact begin reported to a component on every paddle hit.
+// 10 kinematic paddles stirring them, 140 static posts and walls; each paddle hit calls a
+// component), with the paddles at a walking pace and four times as fast, when every one of
+// their moves is longer than they are thick and is swept.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -27,8 +28,9 @@ struct Pen {
     PhysicsWorld* physics;
     std::vector<RigidBody*> paddles;
     long step = 0;
+    float pace;
 
-    Pen() {
+    explicit Pen(float pace_) : pace(pace_) {
         engine.CreateScene("Bench");
         physics = engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
         auto box = [&](const char* name, Vec3 p, Vec3 size) {
@@ -65,7 +67,7 @@ struct Pen {
     void Step() {
         float t = float(step++) * 0.02f;
         for (size_t i = 0; i < paddles.size(); ++i) {
-            float a = t * 0.7f + float(i) * 0.63f;
+            float a = t * 0.7f * pace + float(i) * 0.63f;
             float r = 2.5f + 0.7f * float(i);
             paddles[i]->MovePosition({r * std::cos(a), 0.4f, r * std::sin(a)});
             paddles[i]->MoveRotation(Quat::Euler(0, -a * 57.3f, 0));
@@ -75,7 +77,7 @@ struct Pen {
 };
 
 void BM_PhysicsStep200Bodies(benchmark::State& state) {
-    Pen pen;
+    Pen pen(float(state.range(0)));
     for (auto _ : state) pen.Step();
     long hits = 0;
     for (auto* p : pen.paddles) hits += p->object().GetComponent<HitCounter>()->hits;
@@ -88,7 +90,7 @@ void BM_PhysicsStep200Bodies(benchmark::State& state) {
     }();
     state.counters["begins/step"] = double(hits) / double(pen.step);
 }
-BENCHMARK(BM_PhysicsStep200Bodies)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsStep200Bodies)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "levels/rafting/BoatCrashing.h"
 #include "levels/rafting/CollisionDetect.h"
 #include "levels/rafting/MoveTrack.h"
+#include "levels/rafting/RiverCurrent.h"
 #include "levels/rafting/Scene3Controller.h"
 #include "platform/ads/DemoAdNetwork.h"
 #include "platform/anim/AnimController.h"
@@ -84,6 +85,7 @@ void RegisterAllComponents(platform::ComponentRegistry& r) {
     r.Register<levels::rafting::Scene3Controller>("Scene3Controller");
     r.Register<levels::rafting::BoatCrashing>("BoatCrashing");
     r.Register<levels::rafting::CollisionDetect>("CollisionDetect");
+    r.Register<levels::rafting::RiverCurrent>("RiverCurrent");
 }
 
 void AddSystems(platform::Engine& engine) {

@@ -1,5 +1,6 @@
 #include "platform/anim/AnimClip.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/anim/AnimJson.h"

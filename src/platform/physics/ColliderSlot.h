@@ -21,6 +21,8 @@ struct ColliderSlot {
     std::unique_ptr<btConvexShape> shape;
     Collider::ShapeKey key{};
     bool hasKey = false;
+    float thickness = 0;             // the shape's thinnest extent, and how far it reaches from its centre
+    float reach = 0;
     bool part = false;               // enabled on an active object: counts for its body's mass
     bool solid = false;              // part and not a trigger: takes part in contacts
 

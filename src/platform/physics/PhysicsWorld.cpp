@@ -121,8 +121,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(ToBt(gravity_));
-    // Limbs held by joints need a few more solver passes than loose boxes to keep their limits.
-    world_->getSolverInfo().m_numIterations = 16;
+    // Bullet's usual ten solver passes; joint limits are held after the step (ProjectJoints).
+    world_->getSolverInfo().m_numIterations = 10;
     // Components that were in the world before the physics was.
     for (size_t i = 0; i < engine.sceneCount(); ++i)
         engine.sceneAt(i)->ForEachObject([this](SceneObject* o) {
@@ -252,6 +252,11 @@ void PhysicsWorld::Refresh() {
         if (shapeChanged) {
             if (c.shape) retired.push_back(std::move(c.shape));
             c.shape = comp.MakeShape(Abs(comp.object().lossyScale()));
+            btVector3 lo, hi;
+            c.shape->getAabb(btTransform::getIdentity(), lo, hi);
+            btVector3 size = hi - lo;
+            c.thickness = float(std::min({size.x(), size.y(), size.z()}));
+            c.reach = float(size.length() * 0.5f);
             c.key = key;
             c.hasKey = true;
         }
@@ -300,9 +305,6 @@ void PhysicsWorld::CreateBody(BodySlot& b) {
     // A body resting this still for two seconds sleeps; a limb lying on the ground creeps a
     // little under its joints and would never get under lower thresholds.
     b.body->setSleepingThresholds(0.15f, 0.3f);
-    // A little rolling resistance: balls and limbs come to rest instead of rolling for ever.
-    b.body->setRollingFriction(0.02f);
-    b.body->setSpinningFriction(0.02f);
     b.shapeDirty = true;
 }
 
@@ -716,8 +718,7 @@ void PhysicsWorld::SyncFromScene() {
     }
 }
 
-void PhysicsWorld::ApplyMoves(float dt) {
-    (void)dt;
+void PhysicsWorld::ApplyMoves() {
     for (BodySlot* b : bodyOrder_) {
         if (!b->alive) continue;
         RigidBody& rb = *b->component;
@@ -752,11 +753,17 @@ void PhysicsWorld::Sweep(BodySlot& b, const btTransform& from, const btTransform
     for (size_t i = 0; i < b.children.size(); ++i) {
         ColliderSlot* self = b.children[i];
         const btTransform& local = b.compound->getChildTransform(int(i));
+        btTransform a = from * local, z = to * local;
+        // A move shorter than half the collider's own thickness cannot pass over anything that
+        // the contacts at its new place would miss.
+        float travel = float((z.getOrigin() - a.getOrigin()).length() +
+                             a.getRotation().angleShortestPath(z.getRotation()) * self->reach);
+        if (travel < 0.5f * self->thickness) continue;
         SweepHits cb;
         cb.self = b.body.get();
         cb.m_collisionFilterGroup = b.group;
         cb.m_collisionFilterMask = b.mask;
-        world_->convexSweepTest(self->shape.get(), from * local, to * local, cb, 0);
+        world_->convexSweepTest(self->shape.get(), a, z, cb, 0);
         std::stable_sort(cb.hits.begin(), cb.hits.end(), [](auto& x, auto& y) { return x.fraction < y.fraction; });
         for (auto& h : cb.hits) {
             ColliderSlot* other = ColliderOf(h.object, h.child);
@@ -892,7 +899,7 @@ void PhysicsWorld::Deliver(ColliderSlot& self, ColliderSlot& other, const Contac
 void PhysicsWorld::FixedStep(float dt) {
     Refresh();
     SyncFromScene();
-    ApplyMoves(dt);
+    ApplyMoves();
     // One Bullet step of exactly the fixed length: no substeps, no interpolation.
     world_->stepSimulation(dt, 0, dt);
     ++steps_;

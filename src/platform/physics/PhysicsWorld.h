@@ -32,11 +32,23 @@ struct ContactRecord;
 // One physics world for every loaded scene, stepped once per fixed step with exactly one
 // Bullet step of the fixed length, so that a run repeats exactly.
 //
-// Each fixed step: bring bodies and colliders up to date with the scene (new, removed,
-// switched on or off, made triggers, moved by code), apply the bodies' moves (kinematic moves
-// sweep their colliders), step, read the contacts, move the objects of dynamic bodies, then
-// call OnCollisionBegin for the pairs of colliders that began to touch, in the order of the
-// colliders' creation.
+// Each fixed step:
+// 1. Bring bodies and colliders up to date with the scene: new and removed ones, colliders
+//    switched on or off or made triggers, objects moved by code (their bodies are set there).
+// 2. Apply the bodies' moves. A kinematic body's move sweeps each of its colliders from where
+//    the physics last had it to the new place and keeps every hit on the way, so that a move
+//    longer than a rock is thick still touches it (a move shorter than half the collider's own
+//    thickness needs no sweep). A dynamic body's move sets it there.
+// 3. Step Bullet, then hold joints that a fast limb carried past their limits.
+// 4. Read the pairs of colliders touching now: Bullet's contact points (kinematic bodies meet
+//    static colliders and each other too: Bullet leaves those pairs out, these groups keep
+//    them in) and the sweeps' hits.
+// 5. Move the objects of dynamic bodies (parents before children).
+// 6. For each pair that was not touching after the last step, sorted by the colliders'
+//    creation order, call OnCollisionBegin on the enabled components of each side's body
+//    object and, if it is another, of the collider's own object. A callback may destroy
+//    objects or unload scenes; the pairs and sides gone with them get no further calls.
+// Triggers take part in no contact.
 class PhysicsWorld : public EngineSystem {
 public:
     explicit PhysicsWorld(Engine& engine);
@@ -93,7 +105,7 @@ private:
     // Code moves: bodies and static colliders follow their objects.
     void SyncFromScene();
     void TeleportBody(BodySlot& b);
-    void ApplyMoves(float dt);
+    void ApplyMoves();
     void Sweep(BodySlot& b, const btTransform& from, const btTransform& to);
     void ProjectJoints();
     void CollectContacts();

@@ -134,8 +134,12 @@ TEST_P(Ragdoll, TheDemoFigureRunsThenFallsWithinItsJointLimits) {
     std::vector<float> kneeWhileRunning;
     float worstOver = -1000, worstGap = 0;
     std::string worstJoint;
+    std::vector<RigidBody*> limbs = figure->GetComponentsInChildren<RigidBody>();
+    std::vector<Vec3> secondToLast;
     for (int frame = 0; frame < 500; ++frame) {
         rig.engine.Frame(1.f / 50);
+        if (frame == 449)
+            for (RigidBody* rb : limbs) secondToLast.push_back(rb->object().position());
         if (!ragdoll->limp()) {
             kneeWhileRunning.push_back(bend(knee).twist);
             continue;
@@ -158,11 +162,11 @@ TEST_P(Ragdoll, TheDemoFigureRunsThenFallsWithinItsJointLimits) {
     EXPECT_TRUE(log.Contains("goes limp"));
     EXPECT_LT(worstOver, 4) << "the joint of " << worstJoint << " passed its limit by " << worstOver << " degrees";
     EXPECT_LT(worstGap, 0.04f) << "the limbs stay joined at their anchors";
-    // Lying on the ground, at rest, nothing sunk through it.
+    // Lying on the ground, at rest (hardly moved in the last second), nothing sunk through it.
     EXPECT_LT(hips->position().y, 0.45f);
-    for (RigidBody* rb : figure->GetComponentsInChildren<RigidBody>()) {
-        EXPECT_GT(rb->object().position().y, 0.0f) << rb->object().name();
-        EXPECT_LT(rb->velocity().Length(), 0.1f) << rb->object().name();
+    for (size_t i = 0; i < limbs.size(); ++i) {
+        EXPECT_GT(limbs[i]->object().position().y, 0.0f) << limbs[i]->object().name();
+        EXPECT_LT(Vec3::Distance(limbs[i]->object().position(), secondToLast[i]), 0.05f) << limbs[i]->object().name();
     }
 }
 
