@@ -3,6 +3,7 @@
 
 #include "input/SwipeCommon.h"
 #include "platform/math/Vec3.h"
+#include "platform/tween/TweenEngine.h"
 
 namespace platform {
 template <class C>

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Replays a recorded session of the shipped level with the player, headless, and answers the
+// scene events of its trace in order as "name(args)".
+std::vector<std::string> ReplayedEvents(const std::string& script, double seconds, std::string& output, int& code) {
+    fs::path dir = fs::temp_directory_path() / ("bt-raft-replay-" + std::to_string(::getpid()) + "-" + script);
+    fs::create_directories(dir);
+    fs::path trace = dir / "trace.jsonl";
+    std::string cmd = std::string(BT_BINARY) + " --headless --scene Scene3 --script " +
+                      (fs::path(BT_TEST_DATA) / "scripts" / script).string() + " --trace " + trace.string() +
+                      " --seconds " + std::to_string(seconds) + " --settings " + (dir / "settings").string() + " 2>&1";
+    output.clear();
+    code = -1;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
+        int status = pclose(p);
+        if (WIFEXITED(status)) code = WEXITSTATUS(status);
+    }
+    std::vector<std::string> events;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object() && j.value("kind", "") == "scene-event")
+            events.push_back(j.value("name", "") + "(" + j.value("args", "") + ")");
+    }
+    fs::remove_all(dir);
+    return events;
+}
+
+TEST(RaftScripts, TheRecordedRidesOfTheShippedLevelWinAndLose) {
+    struct Case {
+        const char* script;
+        double seconds;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        // Steered round every rock, trunk and the island: the ride ends once, untouched.
+        {"rafting_win.txt", 36, {"Finished()"}},
+        // Straight on into the big rock mid-stream.
+        {"rafting_lose.txt", 11, {"Collided(Rock)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string output;
+        int code = -1;
+        std::vector<std::string> events = ReplayedEvents(c.script, c.seconds, output, code);
+        EXPECT_EQ(code, 0) << output;
+        EXPECT_EQ(events, c.events) << output;
+    }
+}
+
+}  // namespace
