@@ -199,8 +199,12 @@ void TweenEngine::Advance(double now) {
             if (done) done();
             continue;
         }
-        float u = static_cast<float>((now - s.start) / s.duration);
-        Apply(s, Evaluate(s.ease, u), false);
+        // On the frame it starts a tween would only write back its own start value, and so
+        // undo the older tweens on the same property: it first moves on the next frame.
+        if (now > s.start) {
+            float u = static_cast<float>((now - s.start) / s.duration);
+            Apply(s, Evaluate(s.ease, u), false);
+        }
         order_[kept++] = id;
     }
     // Keep what callbacks started, after the survivors, in the order they were started.
