@@ -11,6 +11,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiPicture.h"
+#include "platform/scenefile/AssetLibrary.h"
 
 namespace platform {
 
@@ -102,15 +104,26 @@ void DemoAdScreen::Build() {
     card->borderWidth = 6;
     card->borderColor = kTrailGreen;
     card->shadowColor = {0, 0, 0, 0.35f};
+    // Our own house artwork across the top of the card, when the picture is there.
+    std::string missing;
+    if (const UiPicture* art = network_.engine().assets().Get<UiPicture>("house_ad", &missing)) {
+        SceneObject* artObject = Element("AdArt", card_);
+        Place(artObject, {0.04f, 0.40f}, {0.96f, 0.96f}, {0, 0}, {0, 0});
+        auto* img = artObject->AddComponent<Image>();
+        img->picture = art;
+        img->preserveAspect = true;
+        img->raycastTarget = false;
+    }
+    // The title sits on the artwork's ribbon.
     SceneObject* title = Element("AdTitle", card_);
-    Place(title, {0, 0.62f}, {1, 0.95f}, {-48, 0}, {0, 0});
-    title_ = Label(title, "", 64, kTrailGreen);
+    Place(title, {0.3f, 0.82f}, {0.7f, 0.94f}, {0, 0}, {0, 0});
+    title_ = Label(title, "", 44, {1, 1, 1, 1});
     SceneObject* body = Element("AdBody", card_);
-    Place(body, {0, 0.30f}, {1, 0.62f}, {-64, 0}, {0, 0});
-    body_ = Label(body, "", 36, kInk);
+    Place(body, {0, 0.2f}, {1, 0.39f}, {-64, 0}, {0, 0});
+    body_ = Label(body, "", 30, kInk);
     SceneObject* countdown = Element("AdCountdown", card_);
-    Place(countdown, {0, 0.04f}, {1, 0.30f}, {-48, 0}, {0, 0});
-    countdown_ = Label(countdown, "", 48, kInk);
+    Place(countdown, {0, 0.03f}, {1, 0.2f}, {-48, 0}, {0, 0});
+    countdown_ = Label(countdown, "", 40, kTrailGreen);
 
     close_ = Element("AdCloseButton", fullScreen_);
     Place(close_, {1, 1}, {1, 1}, {96, 96}, {-72, -72});
