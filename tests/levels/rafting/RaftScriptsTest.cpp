@@ -14,11 +14,12 @@ namespace {
 
 // Replays a recorded session of the shipped level with the player, headless, and answers the
 // scene events of its trace in order as "name(args)".
-std::vector<std::string> ReplayedEvents(const std::string& script, double seconds, std::string& output, int& code) {
+std::vector<std::string> ReplayedEvents(const std::string& script, double seconds, std::string& output, int& code,
+                                        const std::string& start = "--scene Scene3") {
     fs::path dir = fs::temp_directory_path() / ("bt-raft-replay-" + std::to_string(::getpid()) + "-" + script);
     fs::create_directories(dir);
     fs::path trace = dir / "trace.jsonl";
-    std::string cmd = std::string(BT_BINARY) + " --headless --scene Scene3 --script " +
+    std::string cmd = std::string(BT_BINARY) + " --headless " + start + " --script " +
                       (fs::path(BT_TEST_DATA) / "scripts" / script).string() + " --trace " + trace.string() +
                       " --seconds " + std::to_string(seconds) + " --settings " + (dir / "settings").string() + " 2>&1";
     output.clear();
@@ -34,8 +35,13 @@ std::vector<std::string> ReplayedEvents(const std::string& script, double second
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
         auto j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_object() && j.value("kind", "") == "scene-event")
-            events.push_back(j.value("name", "") + "(" + j.value("args", "") + ")");
+        if (!j.is_object()) continue;
+        const std::string kind = j.value("kind", "");
+        if (kind == "scene-event") events.push_back(j.value("name", "") + "(" + j.value("args", "") + ")");
+        // From the map, the level's coming and going is part of the story.
+        if (start.find("--level") != std::string::npos && (kind == "scene-loaded" || kind == "scene-unloaded") &&
+            j.value("name", "") == "Scene3")
+            events.push_back(kind + " Scene3");
     }
     fs::remove_all(dir);
     return events;
@@ -58,6 +64,29 @@ TEST(RaftScripts, TheRecordedRidesOfTheShippedLevelWinAndLose) {
         std::string output;
         int code = -1;
         std::vector<std::string> events = ReplayedEvents(c.script, c.seconds, output, code);
+        EXPECT_EQ(code, 0) << output;
+        EXPECT_EQ(events, c.events) << output;
+    }
+}
+
+TEST(RaftScripts, TheLevelPlaysFromTheMapAndComesBack) {
+    struct Case {
+        const char* script;
+        double seconds;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        // Won: the level closes behind the cover and the map awards the badge.
+        {"map_rafting_win.txt", 48, {"scene-loaded Scene3", "Finished()", "scene-unloaded Scene3"}},
+        // Lost, then retried from the result panel: a fresh copy of the level.
+        {"map_rafting_lose_retry.txt", 16,
+         {"scene-loaded Scene3", "Collided(Rock)", "scene-unloaded Scene3", "scene-loaded Scene3", "scene-unloaded Scene3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string output;
+        int code = -1;
+        std::vector<std::string> events = ReplayedEvents(c.script, c.seconds, output, code, "--dev --level 3");
         EXPECT_EQ(code, 0) << output;
         EXPECT_EQ(events, c.events) << output;
     }
