@@ -104,10 +104,11 @@ void InterfaceSystem::AfterFrame() {
     SceneObject* pressed = pointer_.pressedObject();
     for (Button* b : buttons_)
         if (b->objectPtr()) b->ShowState(pressed && b->objectPtr() == pressed);
-    BuildDrawList();
+    listStale_ = true;
 }
 
 void InterfaceSystem::BuildDrawList() {
+    listStale_ = false;
     UiPainter painter(list_, atlas_, FontFace::Interface());
     // A frame that needs more glyphs than the atlas holds paints again on a cleared atlas.
     for (int attempt = 0; attempt < 2; ++attempt) {

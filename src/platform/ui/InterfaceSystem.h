@@ -32,13 +32,17 @@ public:
     void ComponentAdded(Component* c) override;
     void ComponentRemoved(Component* c) override;
 
-    // This frame's triangles, screen pixels, for the renderer.
-    const UiDrawList& drawList() const { return list_; }
+    // This frame's triangles, screen pixels, for the renderer. Built when first asked for, so
+    // that runs which draw nothing (headless) never pay for it.
+    const UiDrawList& drawList() {
+        if (listStale_) BuildDrawList();
+        return list_;
+    }
     // The topmost element under a screen point that catches pointer hits.
     SceneObject* Raycast(Vec2 screenPoint);
     // Places every canvas and element now (the frame does it twice).
     void Layout();
-    // Builds the draw list now (AfterFrame does it).
+    // Builds the draw list now (drawList does it when the frame's list is stale).
     void BuildDrawList();
     // Pixels the pointer must move before a press becomes a drag: 10 at the
     // reference resolution, scaled with the screen.
@@ -56,6 +60,7 @@ private:
     GlyphAtlas atlas_;
     UiDrawList list_;
     PointerDispatcher pointer_;
+    bool listStale_ = true;
 };
 
 }  // namespace platform
