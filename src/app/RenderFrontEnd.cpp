@@ -5,6 +5,7 @@
 #include "app/FrontEnd.h"
 #include "app/Player.h"
 #include "platform/core/Engine.h"
+#include "platform/render/AntialiasChoice.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/Gl.h"
@@ -16,13 +17,19 @@ namespace app {
 
 namespace {
 
+void AddRenderer(platform::Engine& e, bool desktopGl) {
+    auto* r = e.AddSystem(std::make_unique<platform::Renderer>(e, desktopGl));
+    int smoothing = platform::AntialiasChoice::SmoothingForced();
+    if (smoothing >= 0) r->SetEdgeSmoothing(smoothing ? platform::Renderer::EdgeSmoothing::On : platform::Renderer::EdgeSmoothing::Off);
+}
+
 // Screenshots without a display: frames are drawn only when a picture is taken.
 class OffscreenFrontEnd : public FrontEnd {
 public:
     OffscreenFrontEnd(platform::Engine& e, std::unique_ptr<platform::OffscreenSurface> s) : engine_(e), surface_(std::move(s)) {
         engine_.screen().width = surface_->width();
         engine_.screen().height = surface_->height();
-        engine_.AddSystem(std::make_unique<platform::Renderer>(engine_));
+        AddRenderer(engine_, false);
         engine_.log().Line("off-screen rendering: " + surface_->description());
     }
     bool PumpEvents(platform::Input&) override { return true; }
@@ -47,7 +54,7 @@ public:
     WindowFrontEnd(platform::Engine& e, std::unique_ptr<platform::GameWindow> w) : engine_(e), window_(std::move(w)) {
         engine_.screen().width = window_->drawableWidth();
         engine_.screen().height = window_->drawableHeight();
-        engine_.AddSystem(std::make_unique<platform::Renderer>(engine_, window_->desktopGl()));
+        AddRenderer(engine_, window_->desktopGl());
         engine_.log().Line("window: " + window_->description());
     }
     bool PumpEvents(platform::Input& input) override { return window_->PumpEvents(input, engine_.screen()); }
@@ -80,7 +87,7 @@ void InstallRenderFrontEnd() {
     if (!Player::frontEndFactory()) {
         Player::frontEndFactory() = [](platform::Engine& e, const Options& o, std::string& error) -> std::unique_ptr<FrontEnd> {
             if (o.headless) {
-                auto s = platform::OffscreenSurface::Create(o.width, o.height, 4, error);
+                auto s = platform::OffscreenSurface::Create(o.width, o.height, platform::AntialiasChoice::Forced(), error);
                 if (!s) return nullptr;
                 return std::make_unique<OffscreenFrontEnd>(e, std::move(s));
             }
@@ -88,6 +95,7 @@ void InstallRenderFrontEnd() {
             wo.width = o.width;
             wo.height = o.height;
             wo.fullscreen = o.fullscreen;
+            wo.samples = platform::AntialiasChoice::Forced();
             auto w = platform::GameWindow::Open(wo, error);
             if (!w) return nullptr;
             return std::make_unique<WindowFrontEnd>(e, std::move(w));

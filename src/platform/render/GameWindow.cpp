@@ -5,61 +5,115 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/render/AntialiasChoice.h"
 #include "platform/render/Gl.h"
 #include "platform/services/Input.h"
 #include "platform/services/Screen.h"
 
 namespace platform {
 
+namespace {
+
+// OpenGL ES 3.0 first (what phones and WebGL 2 have), then desktop 3.3 core.
+struct Api {
+    int profile, major, minor;
+    bool desktop;
+};
+constexpr Api kApis[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, false}, {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, true}};
+
+// A hidden window with a context of the first API that works, with `samples` per pixel or,
+// failing that, none.
+bool MakeWindow(const GameWindow::Options& o, int samples, const Api* only, SDL_Window*& win, SDL_GLContext& ctx,
+                const Api*& api, std::string& last) {
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    for (const Api& a : kApis) {
+        if (only && only != &a) continue;
+        const int counts[2] = {samples, 0};
+        for (int k = 0; k < (samples > 1 ? 2 : 1); ++k) {
+            const int s = counts[k];
+            SDL_GL_ResetAttributes();
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, s > 1 ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, s > 1 ? s : 0);
+            win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+            if (!win) {
+                last = SDL_GetError();
+                continue;
+            }
+            ctx = SDL_GL_CreateContext(win);
+            if (ctx) {
+                api = &a;
+                return true;
+            }
+            last = SDL_GetError();
+            SDL_DestroyWindow(win);
+            win = nullptr;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<GameWindow> GameWindow::Open(const Options& o, std::string& error) {
     // One tap is one stroke: no mouse made up from touches, no touches from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // On X11, EGL starts the driver once where GLX first opens a throwaway context to ask
+    // what it can do.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
     std::unique_ptr<GameWindow> w(new GameWindow());
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-
-    // OpenGL ES 3.0 first (what phones and WebGL 2 have), then desktop 3.3 core; each with
-    // multisampling first, then without.
-    struct Try { int profile, major, minor, samples; bool desktop; };
-    const Try tries[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 4, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 0, false},
-                         {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 4, true}, {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 0, true}};
+    // Without a forced count, the first window has no multisampling: that is what a software
+    // renderer gets, and a GPU, once known, gets a second window with it.
+    int samples = o.samples >= 0 ? o.samples : 0;
+    SDL_Window* win = nullptr;
+    SDL_GLContext ctx = nullptr;
+    const Api* api = nullptr;
     std::string last;
-    for (const Try& t : tries) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.profile);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, t.major);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.minor);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
-        SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
-        if (!win) { last = SDL_GetError(); continue; }
-        SDL_GLContext ctx = SDL_GL_CreateContext(win);
-        if (!ctx) {
-            last = SDL_GetError();
-            SDL_DestroyWindow(win);
-            continue;
+    if (!MakeWindow(o, samples, nullptr, win, ctx, api, last)) {
+        // An X server without EGL: GLX then.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        if (!MakeWindow(o, samples, nullptr, win, ctx, api, last)) {
+            error = "cannot create an OpenGL ES 3.0 or OpenGL 3.3 context: " + last;
+            return nullptr;
         }
-        w->window_ = win;
-        w->context_ = ctx;
-        w->desktopGl_ = t.desktop;
-        break;
     }
-    if (!w->window_) {
-        error = "cannot create an OpenGL ES 3.0 or OpenGL 3.3 context: " + last;
-        return nullptr;
+    if (o.samples < 0) {
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        int want = AntialiasChoice::Samples(renderer ? renderer : "", -1);
+        SDL_Window* win2 = nullptr;
+        SDL_GLContext ctx2 = nullptr;
+        const Api* api2 = nullptr;
+        std::string ignored;
+        if (want > 1 && MakeWindow(o, want, api, win2, ctx2, api2, ignored)) {
+            SDL_GL_DeleteContext(ctx);
+            SDL_DestroyWindow(win);
+            win = win2;
+            ctx = ctx2;
+            SDL_GL_MakeCurrent(win, ctx);
+        }
     }
+    w->window_ = win;
+    w->context_ = ctx;
+    w->desktopGl_ = api->desktop;
+    SDL_ShowWindow(win);
     w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    int got = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     w->description_ = std::string(version ? version : "unknown GL") + ", " + (renderer ? renderer : "unknown renderer") +
+                      (got > 1 ? ", " + std::to_string(got) + "x multisampling" : ", no multisampling") +
                       (w->vsync_ ? ", vsync" : ", paced by sleeping");
     w->UpdateSize(nullptr);
     Uint32 wf = SDL_GetWindowFlags(static_cast<SDL_Window*>(w->window_));

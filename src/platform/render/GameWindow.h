@@ -17,6 +17,7 @@ public:
     struct Options {
         int width = 1280, height = 720;
         bool fullscreen = false;
+        int samples = -1;   // per pixel; below 0 chosen for the renderer (AntialiasChoice)
         std::string title = "Badge Trail";
     };
     ~GameWindow();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/render/AntialiasChoice.h"
 #include "platform/render/Gl.h"
 
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
@@ -93,7 +94,9 @@ std::unique_ptr<OffscreenSurface> OffscreenSurface::Create(int width, int height
     }
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     s->description_ = std::string(surfaceless ? "EGL surfaceless, " : "EGL pbuffer, ") + (renderer ? renderer : "unknown renderer");
+    if (samples < 0) s->samples_ = AntialiasChoice::Samples(renderer ? renderer : "", -1);
     if (!s->MakeTargets(error)) return nullptr;
+    s->description_ += s->actualSamples_ > 1 ? ", " + std::to_string(s->actualSamples_) + "x multisampling" : ", no multisampling";
     return s;
 }
 
@@ -124,6 +127,8 @@ bool OffscreenSurface::MakeTargets(std::string& error) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glBindRenderbuffer(GL_RENDERBUFFER, color_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
+    // The driver may round the count up to one it has.
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &actualSamples_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width_, height_);

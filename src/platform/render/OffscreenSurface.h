@@ -15,7 +15,8 @@ public:
     OffscreenSurface(const OffscreenSurface&) = delete;
     OffscreenSurface& operator=(const OffscreenSurface&) = delete;
 
-    // Null with `error` set when no context can be had here. `samples` > 1 smooths edges.
+    // Null with `error` set when no context can be had here. `samples` > 1 smooths edges by
+    // multisampling; below 0 they are chosen for the renderer (AntialiasChoice).
     static std::unique_ptr<OffscreenSurface> Create(int width, int height, int samples, std::string& error);
 
     int width() const { return width_; }
@@ -29,6 +30,8 @@ public:
     // Waits until the GPU has finished the frame (benchmarks measure whole frames).
     void Finish();
     const std::string& description() const { return description_; }
+    // The samples per pixel frames are drawn with (0: none).
+    int samples() const { return actualSamples_; }
 
 private:
     OffscreenSurface() = default;
@@ -38,6 +41,7 @@ private:
     void* context_ = nullptr;
     void* surface_ = nullptr;
     int width_ = 0, height_ = 0, samples_ = 0;
+    int actualSamples_ = 0;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;        // what frames draw into (multisampled)
     unsigned resolveFbo_ = 0, resolveColor_ = 0;      // single-sampled copy for reading
     std::string description_;

@@ -17,11 +17,14 @@ struct RenderStats {
     int drawCalls = 0;
     int programSwitches = 0;
     int textureBinds = 0;
+    int textureUploads = 0;  // textures (re)sent to the GPU this frame
     int cameras = 0;
     int meshes = 0;
+    int culled = 0;          // meshes, pictures and shadows outside every camera's view
     int particles = 0;
     int triangles = 0;
-    int mergeRebuilds = 0;   // the still meshes were merged anew this frame
+    int mergeRebuilds = 0;   // groups of still meshes merged anew this frame
+    bool edgeSmoothing = false;  // the picture went through the edge-smoothing pass
 };
 
 // Draws the frame into the bound framebuffer at the engine's screen size: the cameras in
@@ -29,6 +32,9 @@ struct RenderStats {
 // front, particles, trails), then the interface on top. Needs a current GL context.
 class Renderer : public EngineSystem {
 public:
+    // Auto smooths edges when the framebuffer drawn into has no multisampling.
+    enum class EdgeSmoothing { Auto, On, Off };
+
     // `desktopGl`: the context is desktop OpenGL 3.3 core rather than OpenGL ES 3.0.
     explicit Renderer(Engine& engine, bool desktopGl = false);
     ~Renderer() override;
@@ -40,6 +46,7 @@ public:
     const std::string& error() const;
     // Where the interface's draw list comes from; by default the interface system's.
     void SetInterfaceSource(std::function<const UiDrawList*()> source);
+    void SetEdgeSmoothing(EdgeSmoothing mode);
 
     // Reads the bound framebuffer, rows bottom to top, RGBA.
     static void ReadPixels(int width, int height, std::vector<uint8_t>& rgba);

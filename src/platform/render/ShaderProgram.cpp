@@ -6,11 +6,11 @@ namespace platform {
 
 namespace {
 
-GLuint Compile(GLenum kind, const char* source, bool desktop, std::string& error) {
+GLuint Compile(GLenum kind, const char* lead, const char* source, bool desktop, std::string& error) {
     const char* header = desktop ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-    const char* parts[2] = {header, source};
+    const char* parts[3] = {header, lead ? lead : "", source};
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 2, parts, nullptr);
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -32,10 +32,11 @@ ShaderProgram::~ShaderProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool ShaderProgram::Build(const char* name, const char* vertex, const char* fragment, bool desktop, std::string& error) {
+bool ShaderProgram::Build(const char* name, const char* vertexLead, const char* vertex, const char* fragment, bool desktop,
+                          std::string& error) {
     std::string err;
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, desktop, err);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, desktop, err) : 0;
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexLead, vertex, desktop, err);
+    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, nullptr, fragment, desktop, err) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         error = std::string("shader \"") + name + "\": " + err;

@@ -15,8 +15,10 @@ public:
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-    // `desktop` builds for a desktop GL 3.3 core context instead of OpenGL ES 3.0.
-    bool Build(const char* name, const char* vertex, const char* fragment, bool desktop, std::string& error);
+    // `desktop` builds for a desktop GL 3.3 core context instead of OpenGL ES 3.0. The vertex
+    // shader is `vertexLead` (shared functions, may be null) followed by `vertex`.
+    bool Build(const char* name, const char* vertexLead, const char* vertex, const char* fragment, bool desktop,
+               std::string& error);
     GLuint id() const { return id_; }
     GLint Uniform(const char* name);
 

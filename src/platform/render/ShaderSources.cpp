@@ -2,6 +2,27 @@
 
 namespace platform::shaders {
 
+// Soft light for a low-poly look: squared half-Lambert per light and a sky-tinted ambient that
+// is a little brighter on faces turned up. Every face is flat, so the light is worked out once
+// per vertex and handed on unchanged ("flat"): the same as per pixel, at a fraction of the cost.
+const char* const kLighting = R"(
+uniform int uLightCount;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uAmbient;
+uniform float uLit;
+vec4 Tint(vec4 color, vec3 normal) {
+    vec3 n = normalize(normal);
+    vec3 light = uAmbient * (0.78 + 0.22 * n.y);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uLightCount) break;
+        float d = dot(n, -uLightDir[i]) * 0.5 + 0.5;
+        light += uLightColor[i] * (d * d);
+    }
+    return vec4(color.rgb * mix(vec3(1.0), light, uLit), color.a);
+}
+)";
+
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -9,16 +30,15 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
+uniform vec4 uColor;
 out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vTint;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
     vUv = aUv;
-    vColor = vec4(1.0);
+    vTint = Tint(uColor, uNormalMat * aNormal);
     gl_Position = uViewProj * w;
 }
 )";
@@ -31,64 +51,58 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vTint;
 void main() {
     vWorld = aPos;
-    vNormal = aNormal;
     vUv = aUv;
-    vColor = aColor;
+    vTint = Tint(aColor, aNormal);
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
-// Soft light for a low-poly look: squared half-Lambert per light, a sky-tinted ambient that is a
-// little brighter on faces turned up, and distance fog.
+// The lit surface's texture under its light, fading into the distance fog.
 const char* const kLitFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vTint;
 uniform sampler2D uTex;
-uniform vec4 uColor;
 uniform float uLit;
 uniform vec3 uCamPos;
-uniform int uLightCount;
-uniform vec3 uLightDir[4];
-uniform vec3 uLightColor[4];
-uniform vec3 uAmbient;
 uniform vec4 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * vColor * texture(uTex, vUv);
-    vec3 n = normalize(vNormal);
-    vec3 light = uAmbient * (0.78 + 0.22 * n.y);
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uLightCount) break;
-        float d = dot(n, -uLightDir[i]) * 0.5 + 0.5;
-        light += uLightColor[i] * (d * d);
-    }
-    vec3 c = mix(base.rgb, base.rgb * light, uLit);
+    vec4 t = texture(uTex, vUv);
+    vec3 c = vTint.rgb * t.rgb;
     float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     c = mix(c, uFogColor.rgb, f * uFogColor.a * uLit);
-    fragColor = vec4(c, base.a);
+    fragColor = vec4(c, vTint.a * t.a);
+}
+)";
+
+// Pictures (and meshes of the badge material): position and texture coordinates only.
+const char* const kPictureVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
 }
 )";
 
 // Pictures that can be shown grey: 1 grey, 0 full colour, below 0 as 0.
 const char* const kBadgeFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform float uGray;
 out vec4 fragColor;
 void main() {
-    vec4 c = uColor * vColor * texture(uTex, vUv);
+    vec4 c = uColor * texture(uTex, vUv);
     if (c.a < 0.004) discard;
     float g = clamp(uGray, 0.0, 1.0);
     float l = dot(c.rgb, vec3(0.299, 0.587, 0.114));
@@ -132,12 +146,14 @@ void main() {
 )";
 
 const char* const kSkyVertex = R"(
+uniform vec2 uClipScale;
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vNdc = p * 2.0 - 1.0;
-    // At the far plane: drawn after the world, only where nothing else is.
-    gl_Position = vec4(vNdc, 1.0, 1.0);
+    // At the far plane: drawn after the world, only where nothing else is. The scale undoes
+    // a viewport made larger than the screen.
+    gl_Position = vec4(vNdc * uClipScale, 1.0, 1.0);
 }
 )";
 
@@ -200,5 +216,103 @@ uniform sampler2D uTex;
 out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTex, vUv); }
 )";
+
+const char* const kScreenVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Edge smoothing for pictures drawn without multisampling. Where the brightness around a pixel
+// jumps, it finds which way the edge runs, follows it both ways to its ends and takes its
+// colour from a little across the edge, as much as the pixel's place along the stair step
+// asks; lone pixels are blended with their neighbours. Flat colour is left as it is.
+// The search runs to a uniform, not a constant: a loop the compiler cannot unroll is one a
+// software renderer leaves as soon as no pixel of a block needs it, and most blocks are flat.
+const char* const kSmoothFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+uniform int uSearch;   // steps along an edge, each way
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+float LumaAt(vec2 uv) { return Luma(texture(uScene, uv).rgb); }
+float LumaAt(ivec2 p, ivec2 last) { return Luma(texelFetch(uScene, clamp(p, ivec2(0), last), 0).rgb); }
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uScene, 0) - 1;
+    vec3 centre = texelFetch(uScene, p, 0).rgb;
+    float m = Luma(centre);
+    float n = LumaAt(p + ivec2(0, 1), last), s = LumaAt(p - ivec2(0, 1), last);
+    float e = LumaAt(p + ivec2(1, 0), last), w = LumaAt(p - ivec2(1, 0), last);
+    float hi = max(max(max(n, s), max(e, w)), m);
+    float lo = min(min(min(n, s), min(e, w)), m);
+    float range = hi - lo;
+    bool plain = range < max(0.04, hi * 0.12);
+    if (plain) {
+        fragColor = vec4(centre, 1.0);
+        return;
+    }
+    float ne = LumaAt(p + ivec2(1, 1), last), nw = LumaAt(p + ivec2(-1, 1), last);
+    float se = LumaAt(p + ivec2(1, -1), last), sw = LumaAt(p + ivec2(-1, -1), last);
+    // An edge along x changes brightness most across y, and the other way round.
+    float alongX = abs(nw + ne - 2.0 * n) + 2.0 * abs(w + e - 2.0 * m) + abs(sw + se - 2.0 * s);
+    float alongY = abs(nw + sw - 2.0 * w) + 2.0 * abs(n + s - 2.0 * m) + abs(ne + se - 2.0 * e);
+    bool horizontal = alongX >= alongY;
+    float before = horizontal ? s : w, after = horizontal ? n : e;
+    float across = horizontal ? uTexel.y : uTexel.x;
+    float other = after, gradient = abs(after - m);
+    if (abs(before - m) >= gradient) {
+        other = before;
+        gradient = abs(before - m);
+        across = -across;
+    }
+    // Halfway to the neighbour across the edge, walk along it until the brightness changes.
+    vec2 uv = vUv;
+    if (horizontal) uv.y += across * 0.5;
+    else uv.x += across * 0.5;
+    vec2 step = horizontal ? vec2(uTexel.x, 0.0) : vec2(0.0, uTexel.y);
+    float edgeLuma = 0.5 * (m + other);
+    float enough = gradient * 0.25;
+    vec2 uv1 = uv - step, uv2 = uv + step;
+    float d1 = LumaAt(uv1) - edgeLuma, d2 = LumaAt(uv2) - edgeLuma;
+    // Lanes that left above count as finished, so that a block of flat pixels stops at once.
+    bool end1 = plain || abs(d1) >= enough, end2 = plain || abs(d2) >= enough;
+    for (int i = 0; i < uSearch; ++i) {
+        if (end1 && end2) break;
+        float stride = i < 2 ? 1.5 : (i < 4 ? 2.0 : 4.0);
+        if (!end1) {
+            uv1 -= step * stride;
+            d1 = LumaAt(uv1) - edgeLuma;
+            end1 = abs(d1) >= enough;
+        }
+        if (!end2) {
+            uv2 += step * stride;
+            d2 = LumaAt(uv2) - edgeLuma;
+            end2 = abs(d2) >= enough;
+        }
+    }
+    float dist1 = horizontal ? vUv.x - uv1.x : vUv.y - uv1.y;
+    float dist2 = horizontal ? uv2.x - vUv.x : uv2.y - vUv.y;
+    bool nearFirst = dist1 < dist2;
+    float nearest = min(dist1, dist2);
+    // Only the pixels on the step's low side move, towards the end that closes it.
+    bool lower = m < edgeLuma;
+    bool closes = ((nearFirst ? d1 : d2) < 0.0) != lower;
+    float shift = closes ? 0.5 - nearest / (dist1 + dist2) : 0.0;
+    float average = (2.0 * (n + s + e + w) + ne + nw + se + sw) / 12.0;
+    float lone = clamp(abs(average - m) / range, 0.0, 1.0);
+    lone = (-2.0 * lone + 3.0) * lone * lone;
+    shift = max(shift, lone * lone * 0.75);
+    vec2 at = vUv;
+    if (horizontal) at.y += shift * across;
+    else at.x += shift * across;
+    fragColor = vec4(texture(uScene, at).rgb, 1.0);
+}
+)";
+
 
 }  // namespace platform::shaders

@@ -1,4 +1,5 @@
 #include "platform/render/TextureRecipe.h"
+#include "/tmp/stp.h"
 
 #include <algorithm>
 #include <array>
@@ -98,6 +99,7 @@ bool TextureRecipe::Read(const nlohmann::json& j, const std::string& where, std:
 }
 
 void TextureRecipe::Generate() {
+    StpScope stp_("recipe", std::to_string(size).c_str());
     const int n = size;
     texture_.width = texture_.height = n;
     texture_.rgba.assign(static_cast<size_t>(n) * static_cast<size_t>(n) * 4, 255);

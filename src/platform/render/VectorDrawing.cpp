@@ -1,9 +1,11 @@
 #include "platform/render/VectorDrawing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/render/AssetJson.h"
+#include "platform/render/ParallelRows.h"
 
 namespace platform {
 
@@ -286,7 +288,10 @@ bool VectorDrawing::ReadShapes(const nlohmann::json& list, const Affine& xf, con
     return true;
 }
 
-void VectorDrawing::Rasterise(CpuTexture& out) const {
+void VectorDrawing::Rasterise(CpuTexture& out) const { RasteriseWith(out, true); }
+void VectorDrawing::RasteriseEveryPixel(CpuTexture& out) const { RasteriseWith(out, false); }
+
+void VectorDrawing::RasteriseWith(CpuTexture& out, bool quick) const {
     const int w = pw_, h = ph_;
     const float pxPerUnit = static_cast<float>(w) / size_.x;
     std::vector<float> acc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -305,6 +310,19 @@ void VectorDrawing::Rasterise(CpuTexture& out) const {
         p[2] = c.b * a + p[2] * (1 - a);
         p[3] = a + p[3] * (1 - a);
     };
+
+    // Each shape's inverse transform and pixel extent, worked out once.
+    struct Placed {
+        const Shape* s;
+        Affine inv;
+        float toPixels;
+        int px0, px1, py0, py1;
+        // The distance is a true one (it changes by at most a pixel per pixel), so one sample
+        // bounds a whole block; the ellipse's estimate is not.
+        bool exact;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(shapes_.size());
     for (const Shape& s : shapes_) {
         Affine inv = s.xf.Inverse();
         float unitScale = s.xf.Scale();
@@ -336,62 +354,120 @@ void VectorDrawing::Rasterise(CpuTexture& out) const {
             x0 = std::min(x0, c.x); y0 = std::min(y0, c.y);
             x1 = std::max(x1, c.x); y1 = std::max(y1, c.y);
         }
-        int px0 = std::max(0, static_cast<int>(std::floor(x0 * pxPerUnit)));
-        int px1 = std::min(w - 1, static_cast<int>(std::ceil(x1 * pxPerUnit)));
-        int py0 = std::max(0, static_cast<int>(std::floor(y0 * pxPerUnit)));
-        int py1 = std::min(h - 1, static_cast<int>(std::ceil(y1 * pxPerUnit)));
-        const float toPixels = pxPerUnit * unitScale;
-        for (int py = py0; py <= py1; ++py)
-            for (int px = px0; px <= px1; ++px) {
-                Vec2 view{(static_cast<float>(px) + 0.5f) / pxPerUnit, (static_cast<float>(py) + 0.5f) / pxPerUnit};
-                Vec2 local = inv.Apply(view);
-                float d = s.Distance(local) * toPixels;
-                // Pictures are stored bottom row first; drawings are authored top row first.
-                size_t idx = (static_cast<size_t>(h - 1 - py) * static_cast<size_t>(w) + static_cast<size_t>(px)) * 4;
-                if (s.fill.kind != Paint::None) {
-                    float cover = std::clamp(0.5f - d, 0.f, 1.f);
-                    if (cover > 0) blend(idx, s.fill.At(local), cover * s.opacity);
-                }
-                if (s.strokeWidth > 0 && s.stroke.a > 0) {
-                    float sd = std::fabs(d) - s.strokeWidth * 0.5f * toPixels;
-                    float cover = std::clamp(0.5f - sd, 0.f, 1.f);
-                    if (cover > 0) blend(idx, s.stroke, cover * s.opacity);
+        Placed p{&s, inv, pxPerUnit * unitScale,
+                 std::max(0, static_cast<int>(std::floor(x0 * pxPerUnit))), std::min(w - 1, static_cast<int>(std::ceil(x1 * pxPerUnit))),
+                 std::max(0, static_cast<int>(std::floor(y0 * pxPerUnit))), std::min(h - 1, static_cast<int>(std::ceil(y1 * pxPerUnit))),
+                 s.type != Shape::Ellipse};
+        placed.push_back(p);
+    }
+
+    auto localAt = [&](const Placed& p, float px, float py) { return p.inv.Apply({px / pxPerUnit, py / pxPerUnit}); };
+    auto index = [&](int px, int py) {
+        // Pictures are stored bottom row first; drawings are authored top row first.
+        return (static_cast<size_t>(h - 1 - py) * static_cast<size_t>(w) + static_cast<size_t>(px)) * 4;
+    };
+    auto shadePixel = [&](const Placed& p, int px, int py) {
+        const Shape& s = *p.s;
+        Vec2 local = localAt(p, static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f);
+        float d = s.Distance(local) * p.toPixels;
+        size_t idx = index(px, py);
+        if (s.fill.kind != Paint::None) {
+            float cover = std::clamp(0.5f - d, 0.f, 1.f);
+            if (cover > 0) blend(idx, s.fill.At(local), cover * s.opacity);
+        }
+        if (s.strokeWidth > 0 && s.stroke.a > 0) {
+            float sd = std::fabs(d) - s.strokeWidth * 0.5f * p.toPixels;
+            float cover = std::clamp(0.5f - sd, 0.f, 1.f);
+            if (cover > 0) blend(idx, s.stroke, cover * s.opacity);
+        }
+    };
+    constexpr int kTile = 8;
+    // Rows y0..y1 of every shape, in the shapes' order.
+    auto band = [&](int y0, int y1) {
+        for (const Placed& p : placed) {
+            const Shape& s = *p.s;
+            const int rowFrom = std::max(y0, p.py0), rowTo = std::min(y1 - 1, p.py1);
+            if (!quick || !p.exact) {
+                for (int py = rowFrom; py <= rowTo; ++py)
+                    for (int px = p.px0; px <= p.px1; ++px) shadePixel(p, px, py);
+                continue;
+            }
+            const bool stroked = s.strokeWidth > 0 && s.stroke.a > 0;
+            const float halfStroke = s.strokeWidth * 0.5f * p.toPixels;
+            for (int ty = rowFrom; ty <= rowTo; ty = (ty / kTile + 1) * kTile) {
+                const int tyEnd = std::min(rowTo, (ty / kTile + 1) * kTile - 1);
+                for (int tx = p.px0; tx <= p.px1; tx = (tx / kTile + 1) * kTile) {
+                    const int txEnd = std::min(p.px1, (tx / kTile + 1) * kTile - 1);
+                    // The block's middle and how far its farthest pixel centre is from it, with
+                    // room for rounding.
+                    float cx = (static_cast<float>(tx + txEnd) + 1.f) * 0.5f, cy = (static_cast<float>(ty + tyEnd) + 1.f) * 0.5f;
+                    float hx = static_cast<float>(txEnd - tx) * 0.5f, hy = static_cast<float>(tyEnd - ty) * 0.5f;
+                    float reach = std::sqrt(hx * hx + hy * hy) + 0.05f;
+                    float dc = s.Distance(localAt(p, cx, cy)) * p.toPixels;
+                    bool noFill = s.fill.kind == Paint::None || dc - reach >= 0.5f;
+                    bool fullFill = s.fill.kind != Paint::None && dc + reach <= -0.5f;
+                    bool noStroke = !stroked || std::fabs(dc) - reach - halfStroke >= 0.5f;
+                    if (noFill && noStroke) continue;
+                    if (fullFill && noStroke) {
+                        for (int py = ty; py <= tyEnd; ++py)
+                            for (int px = tx; px <= txEnd; ++px)
+                                blend(index(px, py), s.fill.At(localAt(p, static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f)),
+                                      s.opacity);
+                        continue;
+                    }
+                    for (int py = ty; py <= tyEnd; ++py)
+                        for (int px = tx; px <= txEnd; ++px) shadePixel(p, px, py);
                 }
             }
-    }
+        }
+    };
+    if (quick) ParallelRows::Run(h, kTile, band);
+    else band(0, h);
+
     out.width = w;
     out.height = h;
     out.rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
-    for (size_t i = 0; i < acc.size(); i += 4) {
-        float a = acc[i + 3];
-        for (int k = 0; k < 3; ++k)
-            out.rgba[i + static_cast<size_t>(k)] =
-                static_cast<uint8_t>(std::lround(std::clamp(a > 1e-6f ? acc[i + static_cast<size_t>(k)] / a : 0.f, 0.f, 1.f) * 255.f));
-        out.rgba[i + 3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255.f));
-    }
+    auto convert = [&](int y0, int y1) {
+        for (size_t i = static_cast<size_t>(y0) * static_cast<size_t>(w) * 4; i < static_cast<size_t>(y1) * static_cast<size_t>(w) * 4; i += 4) {
+            float a = acc[i + 3];
+            for (int k = 0; k < 3; ++k)
+                out.rgba[i + static_cast<size_t>(k)] =
+                    static_cast<uint8_t>(std::lround(std::clamp(a > 1e-6f ? acc[i + static_cast<size_t>(k)] / a : 0.f, 0.f, 1.f) * 255.f));
+            out.rgba[i + 3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255.f));
+        }
+    };
+    if (quick) ParallelRows::Run(h, 1, convert);
+    else convert(0, h);
     // Bleed colour into clear texels so filtering never pulls in black fringes.
+    std::vector<uint8_t> next;
     for (int pass = 0; pass < 4; ++pass) {
-        std::vector<uint8_t> next = out.rgba;
-        bool changed = false;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-                if (out.rgba[i + 3] != 0 || (out.rgba[i] | out.rgba[i + 1] | out.rgba[i + 2])) continue;
-                int sum[3] = {0, 0, 0}, n = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                        size_t j = (static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx)) * 4;
-                        if (out.rgba[j + 3] == 0 && !(out.rgba[j] | out.rgba[j + 1] | out.rgba[j + 2])) continue;
-                        for (int k = 0; k < 3; ++k) sum[k] += out.rgba[j + static_cast<size_t>(k)];
-                        ++n;
+        next = out.rgba;
+        std::atomic<bool> changed{false};
+        auto bleed = [&](int y0, int y1) {
+            bool any = false;
+            for (int y = y0; y < y1; ++y)
+                for (int x = 0; x < w; ++x) {
+                    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+                    if (out.rgba[i + 3] != 0 || (out.rgba[i] | out.rgba[i + 1] | out.rgba[i + 2])) continue;
+                    int sum[3] = {0, 0, 0}, n = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            int nx = x + dx, ny = y + dy;
+                            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                            size_t j = (static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx)) * 4;
+                            if (out.rgba[j + 3] == 0 && !(out.rgba[j] | out.rgba[j + 1] | out.rgba[j + 2])) continue;
+                            for (int k = 0; k < 3; ++k) sum[k] += out.rgba[j + static_cast<size_t>(k)];
+                            ++n;
+                        }
+                    if (n) {
+                        for (int k = 0; k < 3; ++k) next[i + static_cast<size_t>(k)] = static_cast<uint8_t>(sum[k] / n);
+                        any = true;
                     }
-                if (n) {
-                    for (int k = 0; k < 3; ++k) next[i + static_cast<size_t>(k)] = static_cast<uint8_t>(sum[k] / n);
-                    changed = true;
                 }
-            }
+            if (any) changed = true;
+        };
+        if (quick) ParallelRows::Run(h, 1, bleed);
+        else bleed(0, h);
         out.rgba.swap(next);
         if (!changed) break;
     }

@@ -24,8 +24,12 @@ namespace platform {
 class VectorDrawing {
 public:
     bool Read(const nlohmann::json& j, const std::string& where, std::string& error);
-    // Fills `out` (rows bottom to top, straight alpha).
+    // Fills `out` (rows bottom to top, straight alpha). Blocks of pixels wholly inside or
+    // outside a shape are settled at once and rows are shared among the cores.
     void Rasterise(CpuTexture& out) const;
+    // The same picture from every shape weighed at every pixel, on one thread: what
+    // Rasterise must match exactly.
+    void RasteriseEveryPixel(CpuTexture& out) const;
     int pixelWidth() const { return pw_; }
     int pixelHeight() const { return ph_; }
     size_t shapeCount() const { return shapes_.size(); }
@@ -63,6 +67,7 @@ public:
     };
 
 private:
+    void RasteriseWith(CpuTexture& out, bool quick) const;
     bool ReadShapes(const nlohmann::json& list, const Affine& xf, const std::string& where, std::string& error);
     Vec2 size_{100, 100};
     int pw_ = 256, ph_ = 256;

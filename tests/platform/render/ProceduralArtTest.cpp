@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/TextureRecipe.h"
@@ -96,6 +98,45 @@ TEST(VectorDrawings, ShapesAreFilledWithSoftEdgesAndStoredBottomRowFirst) {
     int rim = px(70, 25)[3];
     EXPECT_GT(rim, 20);
     EXPECT_LT(rim, 235);
+}
+
+// Blocks settled at once and rows shared among threads must give the very bytes that weighing
+// every shape at every pixel gives: for each shape type (with strokes, gradients, see-through
+// shapes over each other and a turned, scaled group) and for every picture the game ships.
+TEST(VectorDrawings, QuickRasterisingMatchesWeighingEveryPixel) {
+    std::vector<std::pair<std::string, nlohmann::json>> drawings;
+    drawings.emplace_back("fixture", nlohmann::json::parse(R"({"size": [120, 80], "pixels": 300, "background": "#20304080", "shapes": [
+        {"type": "circle", "center": [30, 30], "radius": 22, "fill": {"radial": [30, 30], "radius": 22, "colors": ["#ffffff", "#ff0000"]},
+         "stroke": "#000000", "strokeWidth": 3},
+        {"type": "ellipse", "center": [70, 40], "radii": [30, 12], "rotation": 20, "fill": "#00ff0099"},
+        {"type": "rect", "min": [50, 5], "max": [115, 35], "radius": 6, "rotation": -8,
+         "fill": {"linear": [[50, 5], [115, 35]], "colors": ["#0000ff", "#ffff00"]}, "opacity": 0.7},
+        {"type": "polygon", "points": [[5, 75], [40, 50], [60, 78]], "smooth": 2, "fill": "#aa44cc", "stroke": "#ffffff", "strokeWidth": 1.5},
+        {"type": "star", "center": [95, 60], "outer": 16, "inner": 7, "count": 6, "fill": "#ffcc00"},
+        {"type": "line", "points": [[2, 2], [60, 70], [118, 10]], "width": 2.5, "stroke": "#ff00ff", "smooth": 1},
+        {"type": "group", "translate": [60, 40], "rotate": 33, "scale": 0.6, "shapes": [
+            {"type": "rect", "min": [-20, -10], "max": [20, 10], "fill": "#00000000", "stroke": "#123456", "strokeWidth": 4},
+            {"type": "line", "points": [[-30, 0], [30, 0], [0, 25]], "closed": true, "width": 1, "stroke": "#00ffff"} ]} ]})"));
+    const std::filesystem::path pictures = std::filesystem::path(BADGETRAIL_ASSETS) / "pictures";
+    for (const auto& entry : std::filesystem::directory_iterator(pictures)) {
+        std::ifstream in(entry.path());
+        drawings.emplace_back(entry.path().filename().string(), nlohmann::json::parse(in, nullptr, true, true));
+    }
+    ASSERT_GT(drawings.size(), 1u);
+    for (const auto& [name, j] : drawings) {
+        SCOPED_TRACE(name);
+        VectorDrawing d;
+        std::string err;
+        ASSERT_TRUE(d.Read(j, name, err)) << err;
+        CpuTexture quick, every;
+        d.Rasterise(quick);
+        d.RasteriseEveryPixel(every);
+        ASSERT_EQ(quick.width, every.width);
+        ASSERT_EQ(quick.height, every.height);
+        size_t differing = 0;
+        for (size_t i = 0; i < every.rgba.size(); ++i) differing += quick.rgba[i] != every.rgba[i];
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 TEST(TextureRecipes, EveryKindTilesWithoutASeam) {
