@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 N=${1:-9}
-BIN=build/badgetrail
+BIN=${BIN:-build/badgetrail}
 SETTINGS=$(mktemp -d)
 run() {
   local t0 t1
