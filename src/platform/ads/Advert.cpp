@@ -79,4 +79,13 @@ void Advert::MarkDestroyed() {
     leftGame.Clear();
 }
 
+void Advert::ShowFullScreen() {
+    if (destroyed()) return;
+    TraceCall("show", {{"loaded", loaded_}});
+    if (!loaded_ || showing_) return;
+    loaded_ = false;
+    showing_ = true;
+    OnShow();
+}
+
 }  // namespace platform

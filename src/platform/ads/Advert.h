@@ -62,6 +62,9 @@ protected:
     // dropped when the advert is destroyed by then, or (load != 0) a newer load has begun.
     void Post(const std::string& event, nlohmann::json fields, std::function<void(Advert&)> apply,
               std::function<void(Advert&)> raise, uint64_t load = 0);
+    // A full-screen advert's show: traced, once per loaded advert, then handed to OnShow.
+    void ShowFullScreen();
+    virtual void OnShow() {}
     // Stops every event and forgets every handler.
     virtual void MarkDestroyed();
     AdNotice Notice() const;

@@ -8,14 +8,7 @@ void Interstitial::Load(const AdRequest& request) {
     OnLoad(BeginLoad(request), request);
 }
 
-void Interstitial::Show() {
-    if (destroyed()) return;
-    TraceCall("show", {{"loaded", loaded_}});
-    if (!loaded_ || showing_) return;
-    loaded_ = false;
-    showing_ = true;
-    OnShow();
-}
+void Interstitial::Show() { ShowFullScreen(); }
 
 void Interstitial::Destroy() {
     if (destroyed()) return;

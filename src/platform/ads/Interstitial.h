@@ -19,7 +19,7 @@ public:
 protected:
     Interstitial(AdNetwork& network, std::string unit) : Advert(network, AdFormat::Interstitial, std::move(unit)) {}
     virtual void OnLoad(uint64_t load, const AdRequest& request) = 0;
-    virtual void OnShow() = 0;
+    void OnShow() override = 0;
     virtual void OnDestroyed() {}
 };
 

@@ -11,14 +11,7 @@ void RewardVideo::Load(const AdRequest& request, const std::string& unit) {
     OnLoad(BeginLoad(request), request);
 }
 
-void RewardVideo::Show() {
-    if (destroyed()) return;
-    TraceCall("show", {{"loaded", loaded_}});
-    if (!loaded_ || showing_) return;
-    loaded_ = false;
-    showing_ = true;
-    OnShow();
-}
+void RewardVideo::Show() { ShowFullScreen(); }
 
 void RewardVideo::ReportStarted() {
     Post("started", {}, nullptr, [](Advert& a) {

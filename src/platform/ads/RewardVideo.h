@@ -21,7 +21,7 @@ public:
 protected:
     explicit RewardVideo(AdNetwork& network) : Advert(network, AdFormat::RewardVideo, "") {}
     virtual void OnLoad(uint64_t load, const AdRequest& request) = 0;
-    virtual void OnShow() = 0;
+    void OnShow() override = 0;
     void ReportStarted();
     void ReportRewarded(const std::string& type, double amount);
     void MarkDestroyed() override;
