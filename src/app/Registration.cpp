@@ -2,17 +2,16 @@
 
 #include "app/RenderFrontEnd.h"
 
-#include "adverts/AdvertManager.h"
-#include "flow/EarnBadge.h"
-#include "flow/EndPanelBounceIn.h"
-#include "flow/GameManager.h"
-#include "flow/LevelLoader.h"
-#include "flow/MapMovement.h"
-#include "levels/rafting/BoatCrashing.h"
-#include "levels/rafting/CollisionDetect.h"
-#include "levels/rafting/MoveTrack.h"
-#include "levels/rafting/RiverCurrent.h"
-#include "levels/rafting/Scene3Controller.h"
+#include "adverts/Registration.h"
+#include "flow/Registration.h"
+#include "input/Registration.h"
+#include "levels/archery/Registration.h"
+#include "levels/cooking/Registration.h"
+#include "levels/decor/Registration.h"
+#include "levels/engineering/Registration.h"
+#include "levels/gymnastics/Registration.h"
+#include "levels/rafting/Registration.h"
+#include "levels/survival/Registration.h"
 #include "platform/ads/DemoAdNetwork.h"
 #include "platform/anim/AnimController.h"
 #include "platform/anim/Animator.h"
@@ -65,7 +64,6 @@ void RegisterAllComponents(platform::ComponentRegistry& r) {
     r.Register<platform::CanvasGroup>("CanvasGroup");
     r.Register<platform::Button>("Button");
     r.Register<platform::DemoPressCounter>("DemoPressCounter");
-    r.Register<adverts::AdvertManager>("AdvertManager");
     r.Register<platform::RigidBody>("RigidBody");
     r.Register<platform::BoxCollider>("BoxCollider");
     r.Register<platform::SphereCollider>("SphereCollider");
@@ -75,17 +73,17 @@ void RegisterAllComponents(platform::ComponentRegistry& r) {
     r.Register<platform::Animator>("Animator");
     r.Register<platform::DemoPusher>("DemoPusher");
     r.Register<platform::DemoRagdoll>("DemoRagdoll");
-    // The game.
-    r.Register<flow::GameManager>("GameManager");
-    r.Register<flow::MapMovement>("MapMovement");
-    r.Register<flow::EarnBadge>("EarnBadge");
-    r.Register<flow::LevelLoader>("LevelLoader");
-    r.Register<flow::EndPanelBounceIn>("EndPanelBounceIn");
-    r.Register<levels::rafting::MoveTrack>("MoveTrack");
-    r.Register<levels::rafting::Scene3Controller>("Scene3Controller");
-    r.Register<levels::rafting::BoatCrashing>("BoatCrashing");
-    r.Register<levels::rafting::CollisionDetect>("CollisionDetect");
-    r.Register<levels::rafting::RiverCurrent>("RiverCurrent");
+    // The game: each folder names its own types.
+    adverts::RegisterComponents(r);
+    flow::RegisterComponents(r);
+    input::RegisterComponents(r);
+    levels::decor::RegisterComponents(r);
+    levels::survival::RegisterComponents(r);
+    levels::cooking::RegisterComponents(r);
+    levels::rafting::RegisterComponents(r);
+    levels::engineering::RegisterComponents(r);
+    levels::archery::RegisterComponents(r);
+    levels::gymnastics::RegisterComponents(r);
 }
 
 void AddSystems(platform::Engine& engine) {

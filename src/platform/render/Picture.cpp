@@ -1,5 +1,4 @@
 #include "platform/render/Picture.h"
-#include "/tmp/stp.h"
 
 #include "platform/render/AssetJson.h"
 #include "platform/render/TextureRecipe.h"
@@ -9,7 +8,6 @@
 namespace platform {
 
 std::unique_ptr<Picture> Picture::Load(const std::string& name, AssetLibrary& lib, std::string& error) {
-    StpScope stp_("picture", name.c_str());
     auto pic = std::make_unique<Picture>();
     std::string drawingFile = "pictures/" + name + ".json", recipeFile = "recipes/" + name + ".json";
     nlohmann::json j;

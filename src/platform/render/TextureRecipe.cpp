@@ -1,5 +1,4 @@
 #include "platform/render/TextureRecipe.h"
-#include "/tmp/stp.h"
 
 #include <algorithm>
 #include <array>
@@ -99,7 +98,6 @@ bool TextureRecipe::Read(const nlohmann::json& j, const std::string& where, std:
 }
 
 void TextureRecipe::Generate() {
-    StpScope stp_("recipe", std::to_string(size).c_str());
     const int n = size;
     texture_.width = texture_.height = n;
     texture_.rgba.assign(static_cast<size_t>(n) * static_cast<size_t>(n) * 4, 255);

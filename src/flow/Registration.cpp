@@ -1,0 +1,20 @@
+#include "flow/Registration.h"
+
+#include "flow/EarnBadge.h"
+#include "flow/EndPanelBounceIn.h"
+#include "flow/GameManager.h"
+#include "flow/LevelLoader.h"
+#include "flow/MapMovement.h"
+#include "platform/scenefile/ComponentRegistry.h"
+
+namespace flow {
+
+void RegisterComponents(platform::ComponentRegistry& r) {
+    r.Register<GameManager>("GameManager");
+    r.Register<MapMovement>("MapMovement");
+    r.Register<EarnBadge>("EarnBadge");
+    r.Register<LevelLoader>("LevelLoader");
+    r.Register<EndPanelBounceIn>("EndPanelBounceIn");
+}
+
+}  // namespace flow
