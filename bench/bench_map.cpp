@@ -13,7 +13,7 @@ namespace {
 
 std::unique_ptr<Engine> MapEngine() {
     EngineConfig cfg;
-    cfg.assetsDir = app::DefaultAssetsDir();
+    cfg.assetsDir = BADGETRAIL_ASSETS;
     auto e = std::make_unique<Engine>(cfg);
     e->log().SetEcho(false);
     app::RegisterAllComponents(e->registry());

@@ -17,7 +17,7 @@ class RaftingLevel {
 public:
     RaftingLevel() {
         EngineConfig cfg;
-        cfg.assetsDir = app::DefaultAssetsDir();
+        cfg.assetsDir = BADGETRAIL_ASSETS;
         e = std::make_unique<Engine>(cfg);
         e->log().SetEcho(false);
         app::RegisterAllComponents(e->registry());

@@ -15,19 +15,26 @@
 #include "platform/scenefile/ComponentRegistry.h"
 #include "platform/scenefile/SceneFileLoader.h"
 #include "platform/scenefile/Template.h"
+#include "platform/services/ScopedTimer.h"
 #include "platform/ui/RectTransform.h"
 
 namespace app {
 
 namespace fs = std::filesystem;
 
+// The game's data travels with the program: next to it in a build folder, or in
+// ../share/badgetrail/ of an installed prefix. Nothing points back into the source tree,
+// so a build folder copied or installed elsewhere still runs.
 std::string DefaultAssetsDir() {
-    if (const char* env = std::getenv("BADGETRAIL_ASSETS")) return env;
-#ifdef BADGETRAIL_ASSETS
-    return BADGETRAIL_ASSETS;
-#else
+    if (const char* env = std::getenv("BADGETRAIL_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path dir = exe.parent_path();
+        for (const fs::path& candidate : {dir / "assets", dir / ".." / "share" / "badgetrail" / "assets"})
+            if (fs::is_directory(candidate / "scenes", ec)) return fs::weakly_canonical(candidate, ec).string();
+    }
     return "assets";
-#endif
 }
 
 std::string DefaultSettingsDir() {
@@ -48,6 +55,7 @@ Player::WorldLocator& Player::worldLocator() {
 
 Player::Player(Options options) : options_(std::move(options)) {}
 Player::~Player() {
+    platform::ScopedTimer::SetSink(nullptr);
     frontEnd_.reset();
     engine_.reset();
 }
@@ -71,6 +79,7 @@ bool Player::Setup(std::string& error) {
     platform::Engine& e = *engine_;
     if (!options_.trace.empty() && !e.trace().Open(options_.trace, &error)) return false;
     if (options_.trace == "-") e.log().SetEcho(true);
+    if (!options_.trace.empty() && platform::ScopedTimer::RequestedByEnvironment()) platform::ScopedTimer::SetSink(&e.trace());
     RegisterAllComponents(e.registry());
     AddSystems(e);
     if (auto* ads = e.system<platform::DemoAdNetwork>()) {

@@ -4,10 +4,12 @@
 #include "platform/render/TextureRecipe.h"
 #include "platform/render/VectorDrawing.h"
 #include "platform/scenefile/AssetLibrary.h"
+#include "platform/services/ScopedTimer.h"
 
 namespace platform {
 
 std::unique_ptr<Picture> Picture::Load(const std::string& name, AssetLibrary& lib, std::string& error) {
+    ScopedTimer timer("picture", name);
     auto pic = std::make_unique<Picture>();
     std::string drawingFile = "pictures/" + name + ".json", recipeFile = "recipes/" + name + ".json";
     nlohmann::json j;

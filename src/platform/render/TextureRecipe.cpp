@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/render/AssetJson.h"
+#include "platform/services/ScopedTimer.h"
 
 namespace platform {
 
@@ -98,6 +99,7 @@ bool TextureRecipe::Read(const nlohmann::json& j, const std::string& where, std:
 }
 
 void TextureRecipe::Generate() {
+    ScopedTimer timer("recipe", std::to_string(size));
     const int n = size;
     texture_.width = texture_.height = n;
     texture_.rgba.assign(static_cast<size_t>(n) * static_cast<size_t>(n) * 4, 255);

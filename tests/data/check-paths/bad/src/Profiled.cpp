@@ -1,0 +1,3 @@
+#include "ok.h"
+#include "/tmp/stp.h"
+int x;

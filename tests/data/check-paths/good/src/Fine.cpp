@@ -1,0 +1,2 @@
+#include "../src/Inside.h"
+#include <nlohmann/json.hpp>
