@@ -1,5 +1,5 @@
 # The interface font, Comfortaa Bold from Debian's fonts-comfortaa, compiled into
-# btplatform as a byte array (see EmbedFile.cmake).
+# btui as a byte array (see EmbedFile.cmake).
 set(BADGETRAIL_FONT "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
     CACHE FILEPATH "TrueType font the interface draws its text with")
 if(NOT EXISTS "${BADGETRAIL_FONT}")
@@ -14,4 +14,4 @@ add_custom_command(
   DEPENDS "${BADGETRAIL_FONT}" "${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake"
   COMMENT "Embedding the interface font"
   VERBATIM)
-target_sources(btplatform PRIVATE "${_font_cpp}")
+target_sources(btui PRIVATE "${_font_cpp}")

@@ -7,7 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/AntialiasChoice.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GameWindow.h"
+#include "platform/window/GameWindow.h"
 #include "platform/render/Gl.h"
 #include "platform/render/OffscreenSurface.h"
 #include "platform/render/PngFile.h"

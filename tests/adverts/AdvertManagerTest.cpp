@@ -200,7 +200,9 @@ TEST(AdvertManager, ShowInterstitialIsDoneExactlyOnce) {
             ASSERT_EQ(s.doneAt.size(), 1u) << "done before the call returns";
             EXPECT_EQ(requestsAtDone, before) << "done comes before the next request";
             EXPECT_EQ(s.Requests(AdFormat::Interstitial).size(), before + 1);
-            if (c.request) EXPECT_TRUE(held.expired()) << "the old interstitial is given up";
+            if (c.request) {
+                EXPECT_TRUE(held.expired()) << "the old interstitial is given up";
+            }
             s.Run(0.2);
             EXPECT_EQ(s.e->Find("AdFullScreen"), nullptr);
         } else {
@@ -327,7 +329,9 @@ TEST(AdvertManager, EveryRequestIsDirectedAtChildren) {
     for (auto& r : s.net->requests()) {
         SCOPED_TRACE(std::string(AdFormatName(r.format)) + " at " + std::to_string(r.time));
         EXPECT_TRUE(r.childDirected);
-        if (r.format == AdFormat::RewardVideo) EXPECT_EQ(r.unit, "NA");
+        if (r.format == AdFormat::RewardVideo) {
+            EXPECT_EQ(r.unit, "NA");
+        }
     }
 }
 

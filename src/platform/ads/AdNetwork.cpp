@@ -91,4 +91,9 @@ void AdNetwork::RecordRequest(AdFormat format, const std::string& unit, const Ad
     requests_.push_back({format, unit, request.childDirected, engine_.time().Now()});
 }
 
+void AdNetwork::ReportLoadResult(Advert& advert, uint64_t load, const std::string& failure) {
+    if (failure.empty()) advert.ReportLoaded(load);
+    else advert.ReportLoadFailed(load, failure);
+}
+
 }  // namespace platform

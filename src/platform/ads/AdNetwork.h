@@ -75,6 +75,8 @@ protected:
     // Runs each frame before the queued events are handed out; what it queues goes out
     // in the same frame.
     virtual void Advance(double now) {}
+    // A backend's answer to a load: loaded when `failure` is empty, else failed with it.
+    static void ReportLoadResult(Advert& advert, uint64_t load, const std::string& failure);
 
 private:
     void Track(const std::shared_ptr<Advert>& advert);

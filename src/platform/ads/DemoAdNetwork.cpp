@@ -43,6 +43,14 @@ void DemoAdNetwork::After(double seconds, std::function<void()> fn) {
     timers_.push_back({now() + std::max(0.0, seconds), engine().time().frameCount, ++timerOrder_, std::move(fn)});
 }
 
+void DemoAdNetwork::AnswerLoad(Advert& advert, uint64_t load) {
+    auto outcome = DecideLoad(advert.unit());
+    std::weak_ptr<Advert> weak = advert.weak_from_this();
+    After(outcome.latency, [weak, load, failure = outcome.failure] {
+        if (auto self = weak.lock()) ReportLoadResult(*self, load, failure);
+    });
+}
+
 void DemoAdNetwork::Advance(double t) {
     const long frame = engine().time().frameCount;
     // Small tolerance: a due time that is a sum of frame lengths must not slip a frame.

@@ -37,6 +37,8 @@ public:
         std::string failure;
     };
     LoadOutcome DecideLoad(const std::string& unit);
+    // Answers an advert's load as DecideLoad says: after the latency, loaded or failed.
+    void AnswerLoad(Advert& advert, uint64_t load);
     // Runs `fn` on the first frame after this one at which `seconds` of game time have passed.
     void After(double seconds, std::function<void()> fn);
     double now() const;

@@ -1,22 +1,10 @@
 #include "platform/ads/DemoAdSettings.h"
 
-#include <cmath>
 #include <sstream>
 
-namespace platform {
+#include "platform/services/NumberText.h"
 
-namespace {
-bool Number(const std::string& s, double& v) {
-    if (s.empty()) return false;
-    try {
-        size_t n = 0;
-        v = std::stod(s, &n);
-        return n == s.size() && std::isfinite(v);
-    } catch (...) {
-        return false;
-    }
-}
-}  // namespace
+namespace platform {
 
 bool DemoAdSettings::Parse(const std::string& text, DemoAdSettings& out, std::string& error) {
     DemoAdSettings s;
@@ -41,7 +29,7 @@ bool DemoAdSettings::Parse(const std::string& text, DemoAdSettings& out, std::st
         std::string key = part.substr(0, eq), value = part.substr(eq + 1);
         if (key == "fill") {
             double f = 0;
-            if (!Number(value, f) || f < 0 || f > 1) {
+            if (!ParseNumber(value, f) || f < 0 || f > 1) {
                 error = "--ads: fill takes a number from 0 to 1, not \"" + value + "\"";
                 return false;
             }
@@ -50,8 +38,8 @@ bool DemoAdSettings::Parse(const std::string& text, DemoAdSettings& out, std::st
             // A range's dash is the first one after the first character (no negative numbers).
             auto dash = value.find('-', 1);
             double lo = 0, hi = 0;
-            bool ok = dash == std::string::npos ? Number(value, lo) && ((hi = lo), true)
-                                                : Number(value.substr(0, dash), lo) && Number(value.substr(dash + 1), hi);
+            bool ok = dash == std::string::npos ? ParseNumber(value, lo) && ((hi = lo), true)
+                                                : ParseNumber(value.substr(0, dash), lo) && ParseNumber(value.substr(dash + 1), hi);
             if (!ok || lo < 0 || hi < lo || hi > 3600) {
                 error = "--ads: latency takes seconds (0 to 3600) or MIN-MAX with MIN <= MAX, not \"" + value + "\"";
                 return false;

@@ -7,16 +7,7 @@ namespace platform {
 DemoInterstitial::DemoInterstitial(DemoAdNetwork& network, std::string unit)
     : Interstitial(network, std::move(unit)), demo_(network) {}
 
-void DemoInterstitial::OnLoad(uint64_t load, const AdRequest&) {
-    auto outcome = demo_.DecideLoad(unit());
-    std::weak_ptr<Advert> weak = weak_from_this();
-    demo_.After(outcome.latency, [weak, load, failure = outcome.failure] {
-        auto self = std::static_pointer_cast<DemoInterstitial>(weak.lock());
-        if (!self) return;
-        if (failure.empty()) self->ReportLoaded(load);
-        else self->ReportLoadFailed(load, failure);
-    });
-}
+void DemoInterstitial::OnLoad(uint64_t load, const AdRequest&) { demo_.AnswerLoad(*this, load); }
 
 void DemoInterstitial::OnShow() {
     demo_.BeginFullScreen(shared_from_this());

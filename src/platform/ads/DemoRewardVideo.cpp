@@ -6,16 +6,7 @@ namespace platform {
 
 DemoRewardVideo::DemoRewardVideo(DemoAdNetwork& network) : RewardVideo(network), demo_(network) {}
 
-void DemoRewardVideo::OnLoad(uint64_t load, const AdRequest&) {
-    auto outcome = demo_.DecideLoad(unit());
-    std::weak_ptr<Advert> weak = weak_from_this();
-    demo_.After(outcome.latency, [weak, load, failure = outcome.failure] {
-        auto self = std::static_pointer_cast<DemoRewardVideo>(weak.lock());
-        if (!self) return;
-        if (failure.empty()) self->ReportLoaded(load);
-        else self->ReportLoadFailed(load, failure);
-    });
-}
+void DemoRewardVideo::OnLoad(uint64_t load, const AdRequest&) { demo_.AnswerLoad(*this, load); }
 
 void DemoRewardVideo::OnShow() {
     uint64_t show = demo_.BeginFullScreen(shared_from_this());

@@ -4,12 +4,7 @@
 #include <cctype>
 #include <unordered_set>
 
-#include "platform/scenefile/AssetLibrary.h"
-#include "platform/scenefile/ComponentRegistry.h"
-#include "platform/scenefile/SceneFileLoader.h"
-#include "platform/scenefile/Template.h"
 #include "platform/services/Services.h"
-#include "platform/tween/TweenEngine.h"
 
 namespace platform {
 
@@ -42,13 +37,12 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     screen_.height = config_.height;
     screen_.devRun = config_.devRun;
     Services::Bind(&log_, &settings_, &screen_, &random_, &input_);
-    registry_ = std::make_unique<ComponentRegistry>();
-    if (!ComponentRegistry::Default()) ComponentRegistry::Default() = registry_.get();
-    assets_ = std::make_unique<AssetLibrary>(config_.assetsDir);
-    for (auto& d : config_.extraSceneDirs) assets_->AddSearchDir(d);
-    SceneFileLoader::InstallTemplateLoader(*assets_, *registry_, SceneFileLimits{});
-    tweens_ = std::make_unique<TweenEngine>(&log_);
-    tweens_->SetClock([this] { return time_.Now(); });
+    if (EngineParts::Maker make = EngineParts::maker()) {
+        parts_ = make(*this);
+        registry_ = &parts_->registry();
+        assets_ = &parts_->assets();
+        tweens_ = &parts_->tweens();
+    }
     log_.AddSink([this](std::string_view line) {
         if (trace_.enabled()) trace_.Write("log", {{"text", std::string(line)}});
     });
@@ -67,9 +61,8 @@ Engine::~Engine() {
     while (!scenes_.empty()) UnloadScene(scenes_.back().get());
     graveyard_.clear();
     routines_.StopAll();
-    tweens_->KillAll();
+    if (parts_) parts_->KillTweens();
     systems_.clear();
-    if (ComponentRegistry::Default() == registry_.get()) ComponentRegistry::Default() = nullptr;
     gCurrent = previous_;
     if (previous_) {
         Services::Bind(&previous_->log_, &previous_->settings_, &previous_->screen_, &previous_->random_, &previous_->input_);
@@ -126,11 +119,10 @@ void Engine::CompletePendingLoads() {
         if (!ValidSceneName(op->name_)) { fail("cannot load scene \"" + op->name_ + "\": not a scene name"); continue; }
         auto file = SceneFile(op->name_);
         if (file.empty()) { fail("cannot load scene \"" + op->name_ + "\": no scene file " + op->name_ + ".json"); continue; }
-        SceneFileLoader loader(*registry_, *assets_);
-        nlohmann::json doc;
+        if (!parts_) { fail("cannot load scene \"" + op->name_ + "\": this engine reads no scene files"); continue; }
         std::string err;
         std::vector<std::unique_ptr<SceneObject>> roots;
-        if (!loader.ReadJson(file, doc, err) || !loader.BuildScene(doc, file.string(), roots, err)) {
+        if (!parts_->BuildScene(file, roots, err)) {
             fail("cannot load scene \"" + op->name_ + "\": " + err);
             continue;
         }
@@ -219,11 +211,10 @@ SceneObject* Engine::CreateObject(const std::string& name, SceneObject* parent) 
 }
 
 SceneObject* Engine::Instantiate(const Template& tmpl, SceneObject* parent) {
-    SceneFileLoader loader(*registry_, *assets_);
-    std::string err;
-    auto tree = loader.BuildTemplate(tmpl, err);
+    std::string err = "this engine reads no templates";
+    auto tree = parts_ ? parts_->BuildTemplate(tmpl, err) : nullptr;
     if (!tree) {
-        log_.Error("cannot make an object from template \"" + tmpl.ref() + "\": " + err);
+        log_.Error(err);
         return nullptr;
     }
     SceneObject* raw = tree.get();
@@ -247,6 +238,12 @@ SceneObject* Engine::Instantiate(const Template& tmpl, Vec3 position, Quat rotat
     return o;
 }
 
+void Engine::EnableAndQueueStart(Component* c) {
+    c->enabledCalled_ = true;
+    c->OnEnable();
+    if (!c->started_) pendingStart_.push_back(c);
+}
+
 void Engine::AwakeTree(SceneObject* root) { AwakeTrees({root}); }
 
 void Engine::AwakeTrees(const std::vector<SceneObject*>& roots) {
@@ -260,7 +257,7 @@ void Engine::AwakeTrees(const std::vector<SceneObject*>& roots) {
     }
     for (Component* c : comps) { c->awoken_ = true; c->Awake(); }
     for (Component* c : comps)
-        if (!c->destroyed_ && c->isActiveAndEnabled()) { c->enabledCalled_ = true; c->OnEnable(); pendingStart_.push_back(c); }
+        if (!c->destroyed_ && c->isActiveAndEnabled()) EnableAndQueueStart(c);
     for (Component* c : comps)
         for (auto& sys : systems_) sys->ComponentAdded(c);
 }
@@ -272,7 +269,7 @@ void Engine::ComponentAttached(Component* c) {
     live_.push_back(c);
     c->awoken_ = true;
     c->Awake();
-    if (c->isActiveAndEnabled()) { c->enabledCalled_ = true; c->OnEnable(); pendingStart_.push_back(c); }
+    if (c->isActiveAndEnabled()) EnableAndQueueStart(c);
     for (auto& sys : systems_) sys->ComponentAdded(c);
 }
 
@@ -281,11 +278,7 @@ void Engine::ObjectActiveChanged(SceneObject* obj, bool nowActive) {
         Component* c = obj->components_[i].get();
         if (!c->awoken_) continue;
         if (nowActive) {
-            if (c->enabled_ && !c->enabledCalled_) {
-                c->enabledCalled_ = true;
-                c->OnEnable();
-                if (!c->started_) pendingStart_.push_back(c);
-            }
+            if (c->enabled_ && !c->enabledCalled_) EnableAndQueueStart(c);
         } else {
             routines_.StopAll(c);
             if (c->enabledCalled_) { c->enabledCalled_ = false; c->OnDisable(); }
@@ -296,9 +289,7 @@ void Engine::ObjectActiveChanged(SceneObject* obj, bool nowActive) {
 void Engine::ComponentEnabledChanged(Component* c) {
     if (!c->awoken_ || !c->object_->activeInHierarchy()) return;
     if (c->enabled_ && !c->enabledCalled_) {
-        c->enabledCalled_ = true;
-        c->OnEnable();
-        if (!c->started_) pendingStart_.push_back(c);
+        EnableAndQueueStart(c);
     } else if (!c->enabled_ && c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->OnDisable();
@@ -414,7 +405,7 @@ void Engine::Frame(float dt) {
         if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) c->Update();
     }
     routines_.ResumeDue(time_);
-    tweens_->Advance(time_.time);
+    if (parts_) parts_->AdvanceTweens(time_.time);
     for (auto& s : systems_) s->AfterFrame();
     FlushDestroyed();
 

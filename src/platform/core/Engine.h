@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/EngineParts.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
@@ -44,6 +45,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // Without parts (no EngineParts maker set) it has no registry, assets or tweens.
     // The engine of this process (the newest one alive).
     static Engine& Current();
     static Engine* CurrentOrNull();
@@ -119,6 +121,8 @@ public:
 
 private:
     void AwakeTrees(const std::vector<SceneObject*>& roots);
+    // OnEnable, then Start is queued unless it ran already.
+    void EnableAndQueueStart(Component* c);
     void RunPendingStarts();
     void CompletePendingLoads();
     void DestroyNow(SceneObject* obj);
@@ -134,9 +138,10 @@ private:
     Trace trace_;
     Time time_;
     double fixedAccumulator_ = 0;
-    std::unique_ptr<ComponentRegistry> registry_;
-    std::unique_ptr<AssetLibrary> assets_;
-    std::unique_ptr<TweenEngine> tweens_;
+    std::unique_ptr<EngineParts> parts_;    // null for core by itself
+    ComponentRegistry* registry_ = nullptr;
+    AssetLibrary* assets_ = nullptr;
+    TweenEngine* tweens_ = nullptr;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<std::unique_ptr<Scene>> scenes_;

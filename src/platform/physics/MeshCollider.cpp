@@ -7,38 +7,31 @@
 #include <set>
 #include <tuple>
 
-#include "platform/render/MeshBuilder.h"
 #include "platform/scenefile/ComponentRegistry.h"
 
 namespace platform {
 
 void MeshCollider::Describe(TypeBuilder<MeshCollider>& t) {
     DescribeCommon<MeshCollider>(t);
-    t.Field("shape", &MeshCollider::shape);
-    t.Field("size", &MeshCollider::size).Positive();
-    t.Field("segments", &MeshCollider::segments).Range(3, 128);
-    t.Field("radius", &MeshCollider::radius).Min(0);
-    t.Field("seed", &MeshCollider::seed);
+    t.Field("shape", &MeshCollider::mesh, &MeshDesc::shape);
+    t.Field("size", &MeshCollider::mesh, &MeshDesc::size).Positive();
+    t.Field("segments", &MeshCollider::mesh, &MeshDesc::segments).Range(3, 128);
+    t.Field("radius", &MeshCollider::mesh, &MeshDesc::radius).Min(0);
+    t.Field("seed", &MeshCollider::mesh, &MeshDesc::seed);
 }
 
 Collider::ShapeKey MeshCollider::Key(Vec3 s) const {
-    return {4 + float(static_cast<int>(shape)) * 16, center.x, center.y, center.z, size.x, size.y, size.z,
-            float(segments) + radius / 1024.f, s.x, s.y, s.z, float(seed)};
+    return {4 + float(static_cast<int>(mesh.shape)) * 16, center.x, center.y, center.z, mesh.size.x, mesh.size.y,
+            mesh.size.z, float(mesh.segments) + mesh.radius / 1024.f, s.x, s.y, s.z, float(mesh.seed)};
 }
 
 std::unique_ptr<btConvexShape> MeshCollider::MakeShape(Vec3 s) const {
-    MeshDesc desc;
-    desc.shape = shape;
-    desc.size = size;
-    desc.segments = segments;
-    desc.radius = radius;
-    desc.seed = seed;
-    const MeshData& mesh = MeshBuilder::Cached(desc);
+    const MeshData& data = MeshBuilder::Cached(mesh);
     // The mesh repeats each corner for every face that meets there; the hull needs it once.
     std::set<std::tuple<float, float, float>> seen;
     auto hull = std::make_unique<btConvexHullShape>();
-    for (size_t i = 0; i + 2 < mesh.vertices.size(); i += MeshData::kFloatsPerVertex) {
-        float x = mesh.vertices[i] * s.x, y = mesh.vertices[i + 1] * s.y, z = mesh.vertices[i + 2] * s.z;
+    for (size_t i = 0; i + 2 < data.vertices.size(); i += MeshData::kFloatsPerVertex) {
+        float x = data.vertices[i] * s.x, y = data.vertices[i + 1] * s.y, z = data.vertices[i + 2] * s.z;
         if (!seen.insert({x, y, z}).second) continue;
         hull->addPoint(btVector3(x, y, z), false);
     }
@@ -53,9 +46,9 @@ std::unique_ptr<btConvexShape> MeshCollider::MakeShape(Vec3 s) const {
 }
 
 float MeshCollider::Volume(Vec3 s) const {
-    Vec3 v = Vec3::Scale(size, s);
+    Vec3 v = Vec3::Scale(mesh.size, s);
     float box = std::fabs(v.x * v.y * v.z);
-    switch (shape) {
+    switch (mesh.shape) {
         case MeshShape::Sphere: return box * 0.5236f;
         case MeshShape::Cylinder: case MeshShape::Capsule: return box * 0.7854f;
         case MeshShape::Cone: return box * 0.2618f;

@@ -1,20 +1,17 @@
 #pragma once
 #include "platform/physics/Collider.h"
-#include "platform/render/MeshShape.h"
+#include "platform/mesh/MeshBuilder.h"
 
 namespace platform {
 
 template <class C>
 class TypeBuilder;
 
-// The convex hull of one of the procedural meshes, described as a MeshRenderer describes it.
+// The convex hull of one of the procedural meshes, described as a MeshRenderer describes it
+// (scene data: shape, size, segments, radius, seed).
 class MeshCollider : public Collider {
 public:
-    MeshShape shape = MeshShape::Box;
-    Vec3 size{1, 1, 1};
-    int segments = 16;
-    float radius = 0.15f;         // rounded box corners, torus tube
-    int seed = 0;                 // rock deformation
+    MeshDesc mesh;
 
     static void Describe(TypeBuilder<MeshCollider>& t);
 

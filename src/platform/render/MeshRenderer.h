@@ -2,8 +2,8 @@
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
 #include "platform/render/LiveList.h"
-#include "platform/render/MeshBuilder.h"
-#include "platform/render/MeshShape.h"
+#include "platform/mesh/MeshBuilder.h"
+#include "platform/mesh/MeshShape.h"
 #include "platform/scenefile/ComponentRegistry.h"
 
 namespace platform {

@@ -75,6 +75,23 @@ public:
         return FieldBuilder(t_.fields.back());
     }
 
+    // A field of a member struct: a description that several component types share.
+    template <class S, class F>
+    FieldBuilder Field(const char* name, S C::*outer, F S::*inner) {
+        FieldInfo f;
+        f.name = name;
+        f.label = FieldTraits<F>::Label();
+        f.read = [outer, inner](Component& c, const nlohmann::json& j, FieldReader& r, std::string& err) {
+            return FieldTraits<F>::Read(j, (static_cast<C&>(c).*outer).*inner, r, err);
+        };
+        f.isNullRef = [outer, inner](const Component& c) { return IsNullRef((static_cast<const C&>(c).*outer).*inner); };
+        f.numbers = [outer, inner](const Component& c, std::vector<double>& out) {
+            NumbersOf((static_cast<const C&>(c).*outer).*inner, out);
+        };
+        t_.fields.push_back(std::move(f));
+        return FieldBuilder(t_.fields.back());
+    }
+
     // A field with one copy for the whole type (a static member): a scene file that sets it
     // writes that one copy, for every component of the type.
     template <class F>

@@ -6,8 +6,6 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/services/Log.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
 
 namespace platform {
 
@@ -162,10 +160,10 @@ void TweenEngine::Apply(const Slot& s, float e, bool final) {
             break;
         }
         case Kind::Anchored:
-            static_cast<RectTransform*>(s.target)->SetAnchoredPosition({at(0), at(1)});
+            static_cast<AnchorTarget*>(s.target)->SetTweenedAnchor({at(0), at(1)});
             break;
         case Kind::Alpha:
-            static_cast<Graphic*>(s.target)->SetAlpha(at(0));
+            static_cast<FadeTarget*>(s.target)->SetTweenedAlpha(at(0));
             break;
     }
 }
@@ -263,27 +261,29 @@ TweenId TweenEngine::ScaleAxisTo(SceneObject& obj, int axis, float value, float 
                  ease);
 }
 
-TweenId TweenEngine::AnchorTo(RectTransform& rect, Vec2 anchored, float duration, Ease ease) {
+TweenId TweenEngine::AnchorTo(AnchorTarget& rect, Vec2 anchored, float duration, Ease ease) {
     float from[4] = {}, to[4] = {};
-    Store(from, rect.GetAnchoredPosition());
+    Store(from, rect.TweenedAnchor());
     Store(to, anchored);
     // An element on no object has no lifetime to watch; it gets its target at once.
-    if (!rect.objectPtr()) {
+    SceneObject* owner = rect.TweenedObject();
+    if (!owner) {
         if (log_ && duration > 0) log_->Warning("tweens: AnchorTo on an element without an object; set at once");
         duration = 0;
     }
-    return Start(Kind::Anchored, &rect, rect.objectPtr() ? rect.object().lifeToken() : std::weak_ptr<void>{}, 0,
-                 from, to, duration, ease);
+    return Start(Kind::Anchored, &rect, owner ? owner->lifeToken() : std::weak_ptr<void>{}, 0, from, to, duration,
+                 ease);
 }
 
-TweenId TweenEngine::FadeTo(Graphic& graphic, float alpha, float duration, Ease ease) {
-    float from[4] = {graphic.alpha()}, to[4] = {alpha};
-    if (!graphic.objectPtr()) {
+TweenId TweenEngine::FadeTo(FadeTarget& graphic, float alpha, float duration, Ease ease) {
+    float from[4] = {graphic.TweenedAlpha()}, to[4] = {alpha};
+    SceneObject* owner = graphic.TweenedObject();
+    if (!owner) {
         if (log_ && duration > 0) log_->Warning("tweens: FadeTo on a graphic without an object; set at once");
         duration = 0;
     }
-    return Start(Kind::Alpha, &graphic, graphic.objectPtr() ? graphic.object().lifeToken() : std::weak_ptr<void>{},
-                 0, from, to, duration, ease);
+    return Start(Kind::Alpha, &graphic, owner ? owner->lifeToken() : std::weak_ptr<void>{}, 0, from, to, duration,
+                 ease);
 }
 
 void TweenEngine::OnComplete(TweenId id, std::function<void()> done) {

@@ -7,13 +7,13 @@
 #include "platform/math/Quat.h"
 #include "platform/math/Vec2.h"
 #include "platform/math/Vec3.h"
+#include "platform/tween/AnchorTarget.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/FadeTarget.h"
 
 namespace platform {
 
 class SceneObject;
-class RectTransform;
-class Graphic;
 class Log;
 
 // Names one tween while it runs; 0 names none.
@@ -60,8 +60,8 @@ public:
     // Local scale.
     TweenId ScaleTo(SceneObject& obj, Vec3 scale, float duration, Ease ease = kDefaultEase);
     TweenId ScaleAxisTo(SceneObject& obj, int axis, float value, float duration, Ease ease = kDefaultEase);
-    TweenId AnchorTo(RectTransform& rect, Vec2 anchored, float duration, Ease ease = kDefaultEase);
-    TweenId FadeTo(Graphic& graphic, float alpha, float duration, Ease ease = kDefaultEase);
+    TweenId AnchorTo(AnchorTarget& rect, Vec2 anchored, float duration, Ease ease = kDefaultEase);
+    TweenId FadeTo(FadeTarget& graphic, float alpha, float duration, Ease ease = kDefaultEase);
 
     // Runs once when the tween finishes; never when it is killed or its target is destroyed.
     // Ignored for an id that is not running.

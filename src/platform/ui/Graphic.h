@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
+#include "platform/tween/FadeTarget.h"
 
 namespace platform {
 
@@ -9,13 +10,17 @@ template <class C>
 class TypeBuilder;
 
 // Something the interface draws with a colour: images and text labels.
-class Graphic : public Component {
+class Graphic : public Component, public FadeTarget {
 public:
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;   // catches pointer hits
 
     float alpha() const { return color.a; }
     void SetAlpha(float a) { color.a = a; }
+    // Fade tweens drive the alpha.
+    float TweenedAlpha() const override { return alpha(); }
+    void SetTweenedAlpha(float a) override { SetAlpha(a); }
+    SceneObject* TweenedObject() override { return objectPtr(); }
 
     // A button's look multiplies the colour; white when no button drives it.
     Color tint{1, 1, 1, 1};

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/math/Vec2.h"
+#include "platform/tween/AnchorTarget.h"
 #include "platform/ui/UiRect.h"
 
 namespace platform {
@@ -19,7 +20,7 @@ class Canvas;
 // anchoredPosition of the scene data places the object (its x and y "position"
 // are not used; z is kept). When the parent's rectangle changes (another screen
 // size) the element keeps its anchoredPosition and so follows its anchors.
-class RectTransform : public Component {
+class RectTransform : public Component, public AnchorTarget {
 public:
     Vec2 anchorMin{0.5f, 0.5f};   // corners of the anchor box, fractions of the parent's rectangle
     Vec2 anchorMax{0.5f, 0.5f};
@@ -32,6 +33,10 @@ public:
     Vec2 GetAnchoredPosition();
     void SetAnchoredPosition(Vec2 p);
     Vec2 GetAnchoredPosition() const { return const_cast<RectTransform*>(this)->GetAnchoredPosition(); }
+    // Anchor tweens drive the anchored position.
+    Vec2 TweenedAnchor() override { return GetAnchoredPosition(); }
+    void SetTweenedAnchor(Vec2 p) override { SetAnchoredPosition(p); }
+    SceneObject* TweenedObject() override { return objectPtr(); }
 
     // Width and height in the units of the object's local space (canvas units).
     Vec2 size() const;

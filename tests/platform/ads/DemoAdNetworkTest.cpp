@@ -182,7 +182,9 @@ TEST(DemoAdNetwork, FillRateAndLatenciesFollowTheSeedOnly) {
     int filled = 0;
     for (auto& h : a) {
         filled += h.event == "loaded";
-        if (h.event == "loadFailed") EXPECT_EQ(h.detail, "No fill");
+        if (h.event == "loadFailed") {
+            EXPECT_EQ(h.detail, "No fill");
+        }
     }
     EXPECT_GT(filled, 140);
     EXPECT_LT(filled, 260);

@@ -59,9 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         RestCase{"cylinder hull", 0.5f,
                  [](SceneObject* o) {
                      auto* m = o->AddComponent<MeshCollider>();
-                     m->shape = MeshShape::Cylinder;
-                     m->size = {1, 1, 1};
-                     m->segments = 12;
+                     m->mesh.shape = MeshShape::Cylinder;
+                     m->mesh.size = {1, 1, 1};
+                     m->mesh.segments = 12;
                  }}),
     [](const auto& info) {
         std::string s = info.param.label;

@@ -22,9 +22,9 @@ void AddShape(SceneObject* o, Shape s) {
         }
         case Shape::Hull: {
             auto* m = o->AddComponent<MeshCollider>();
-            m->shape = MeshShape::Sphere;
-            m->size = {0.5f, 0.5f, 0.5f};
-            m->segments = 8;
+            m->mesh.shape = MeshShape::Sphere;
+            m->mesh.size = {0.5f, 0.5f, 0.5f};
+            m->mesh.segments = 8;
             break;
         }
     }

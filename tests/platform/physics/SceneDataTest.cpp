@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/Registration.h"
+#include "platform/Registration.h"
 #include "platform/anim/AnimController.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/RigidBody.h"
@@ -20,8 +20,8 @@ struct Engined {
         return c;
     }()};
     Engined() {
-        app::RegisterAllComponents(engine.registry());
-        app::AddSystems(engine);
+        platform::RegisterComponents(engine.registry());
+        platform::AddSystems(engine);
     }
     // Builds a one-object scene holding `component`; answers the loader's error.
     std::string Load(const std::string& component) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/render/MeshBuilder.h"
+#include "platform/mesh/MeshBuilder.h"
 #include "platform/render/TextureRecipe.h"
 #include "platform/render/VectorDrawing.h"
 
@@ -36,7 +36,9 @@ TEST(ProceduralMeshes, EveryShapeHasOutwardUnitNormalsAndFitsItsSize) {
         for (int a = 0; a < 3; ++a) {
             EXPECT_LE(m.boundsMax[a], c.size[a] * 0.5f * 1.2f + 1e-4f);
             EXPECT_GE(m.boundsMin[a], -c.size[a] * 0.5f * 1.2f - 1e-4f);
-            if (c.fillsSize) EXPECT_NEAR(m.boundsMax[a] - m.boundsMin[a], c.size[a], c.size[a] * 0.02f);
+            if (c.fillsSize) {
+                EXPECT_NEAR(m.boundsMax[a] - m.boundsMin[a], c.size[a], c.size[a] * 0.02f);
+            }
         }
         int inward = 0;
         const float* v = m.vertices.data();

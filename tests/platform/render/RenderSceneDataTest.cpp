@@ -68,16 +68,3 @@ TEST(RenderSceneData, AssetFileMistakesNameTheAssetFileAndField) {
         for (const char* part : c.expect) EXPECT_NE(err.find(part), std::string::npos) << err << "\n  lacks: " << part;
     }
 }
-
-TEST(RenderSceneData, TheShowcaseSceneLoads) {
-    platform::EngineConfig cfg;
-    cfg.assetsDir = BADGETRAIL_ASSETS;
-    platform::Engine e(cfg);
-    e.log().SetEcho(false);
-    app::RegisterAllComponents(e.registry());
-    app::AddSystems(e);
-    auto load = e.LoadSceneAdditive("Showcase");
-    e.Frame(1 / 60.f);
-    ASSERT_TRUE(load->done());
-    EXPECT_FALSE(load->failed()) << load->error();
-}

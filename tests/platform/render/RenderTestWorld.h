@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Registration.h"
+#include "platform/Registration.h"
 #include "platform/core/Engine.h"
 #include "platform/render/OffscreenSurface.h"
 #include "platform/render/RenderAssets.h"
@@ -39,7 +39,7 @@ public:
         cfg.seed = seed;
         engine = std::make_unique<platform::Engine>(cfg);
         engine->log().SetEcho(false);
-        app::RegisterAllComponents(engine->registry());
+        platform::RegisterComponents(engine->registry());
         platform::InstallRenderAssets(engine->assets());
     }
     ~RenderTestWorld() {

@@ -1,4 +1,4 @@
-#include "platform/render/DemoOrbit.h"
+#include "demo/DemoOrbit.h"
 
 #include <cmath>
 

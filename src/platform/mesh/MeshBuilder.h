@@ -5,8 +5,8 @@
 #include <tuple>
 
 #include "platform/math/Vec3.h"
-#include "platform/render/MeshData.h"
-#include "platform/render/MeshShape.h"
+#include "platform/mesh/MeshData.h"
+#include "platform/mesh/MeshShape.h"
 
 namespace platform {
 

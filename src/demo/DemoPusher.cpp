@@ -1,4 +1,4 @@
-#include "platform/physics/DemoPusher.h"
+#include "demo/DemoPusher.h"
 
 #include <algorithm>
 

@@ -3,10 +3,11 @@
 #include <cmath>
 #include <map>
 
-#include "PhysicsRig.h"
-#include "app/Registration.h"
-#include "platform/physics/DemoPusher.h"
-#include "platform/physics/DemoRagdoll.h"
+#include "demo/DemoPusher.h"
+#include "demo/DemoRagdoll.h"
+#include "demo/Registration.h"
+#include "platform/Registration.h"
+#include "platform/physics/PhysicsRig.h"
 #include "platform/physics/Joint.h"
 #include "platform/scenefile/AssetLibrary.h"
 #include "platform/scenefile/Template.h"
@@ -94,9 +95,10 @@ struct DemoRig {
     PhysicsWorld* physics = nullptr;
     SceneObject* demo = nullptr;
     DemoRig() {
-        app::RegisterAllComponents(engine.registry());
+        platform::RegisterComponents(engine.registry());
+        ::demo::RegisterComponents(engine.registry());
         engine.CreateScene("Showcase");
-        app::AddSystems(engine);
+        platform::AddSystems(engine);
         physics = engine.system<PhysicsWorld>();
         std::string err;
         const Template* t = engine.assets().Get<Template>("PhysicsDemo", &err);

@@ -1,4 +1,4 @@
-#include "platform/render/GameWindow.h"
+#include "platform/window/GameWindow.h"
 
 #include <SDL2/SDL.h>
 

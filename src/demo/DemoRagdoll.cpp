@@ -1,4 +1,4 @@
-#include "platform/physics/DemoRagdoll.h"
+#include "demo/DemoRagdoll.h"
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/DemoPressCounter.h"
+#include "demo/DemoPressCounter.h"
 
 #include "platform/core/Engine.h"
 #include "platform/scenefile/ComponentRegistry.h"

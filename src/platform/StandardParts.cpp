@@ -1,0 +1,38 @@
+#include "platform/StandardParts.h"
+
+#include "platform/core/Engine.h"
+#include "platform/scenefile/SceneFileLoader.h"
+#include "platform/scenefile/Template.h"
+
+namespace platform {
+
+StandardParts::StandardParts(Engine& engine) : assets_(engine.config().assetsDir), tweens_(&engine.log()) {
+    if (!ComponentRegistry::Default()) ComponentRegistry::Default() = &registry_;
+    for (auto& d : engine.config().extraSceneDirs) assets_.AddSearchDir(d);
+    SceneFileLoader::InstallTemplateLoader(assets_, registry_, SceneFileLimits{});
+    const Time& time = engine.time();
+    tweens_.SetClock([&time] { return time.Now(); });
+}
+
+StandardParts::~StandardParts() {
+    if (ComponentRegistry::Default() == &registry_) ComponentRegistry::Default() = nullptr;
+}
+
+std::unique_ptr<EngineParts> StandardParts::Make(Engine& engine) { return std::make_unique<StandardParts>(engine); }
+
+bool StandardParts::BuildScene(const std::filesystem::path& file, std::vector<std::unique_ptr<SceneObject>>& roots,
+                               std::string& error) {
+    SceneFileLoader loader(registry_, assets_);
+    nlohmann::json doc;
+    return loader.ReadJson(file, doc, error) && loader.BuildScene(doc, file.string(), roots, error);
+}
+
+std::unique_ptr<SceneObject> StandardParts::BuildTemplate(const Template& tmpl, std::string& error) {
+    SceneFileLoader loader(registry_, assets_);
+    std::string err;
+    auto tree = loader.BuildTemplate(tmpl, err);
+    if (!tree) error = "cannot make an object from template \"" + tmpl.ref() + "\": " + err;
+    return tree;
+}
+
+}  // namespace platform

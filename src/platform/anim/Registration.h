@@ -1,0 +1,12 @@
+#pragma once
+
+namespace platform {
+class ComponentRegistry;
+}
+
+namespace platform::anim {
+
+// The animator.
+void RegisterComponents(platform::ComponentRegistry& registry);
+
+}  // namespace platform::anim
