@@ -1,0 +1,168 @@
+// Renderer: Effects: round shadows, particles, trails, and the edge smoothing of a finished picture.
+#include "platform/render/RendererImpl.h"
+
+namespace platform {
+
+void Renderer::Impl::BuildShadows(EffectBatch& b, const View& v) {
+    for (const ShadowCaster& s : casters) {
+        float h = s.size * 0.5f;
+        const Vec3& p = s.position;
+        if (v.frustum.Classify({{p.x - h, s.y, p.z - h}, {p.x + h, s.y, p.z + h}}) == Planes::Outside) {
+            ++stats.culled;
+            continue;
+        }
+        Color c{1, 1, 1, s.alpha};
+        Quad q;
+        q.v[0] = V({p.x - h, s.y, p.z - h}, 0, 0, c);
+        q.v[1] = V({p.x + h, s.y, p.z - h}, 1, 0, c);
+        q.v[2] = V({p.x + h, s.y, p.z + h}, 1, 1, c);
+        q.v[3] = V({p.x - h, s.y, p.z + h}, 0, 1, c);
+        b.quads.push_back(q);
+        b.depth.push_back(Vec3::Dot(p - v.camPos, v.fwd));
+    }
+}
+
+void Renderer::Impl::BuildParticles(std::vector<EffectBatch>& batches, const View& view) {
+    for (ParticleEffect* e : LiveList<ParticleEffect>::All()) {
+        if (e->particles().empty() || !LiveList<ParticleEffect>::InWorld(*e, engine)) continue;
+        const CpuTexture* tex = e->texture ? &e->texture->texture() : &dot->texture();
+        Blend blend = e->additive ? Blend::Additive : Blend::Alpha;
+        EffectBatch* b = nullptr;
+        for (auto& x : batches)
+            if (x.texture == tex && x.blend == blend) b = &x;
+        if (!b) {
+            batches.push_back({tex, blend, {}, {}});
+            b = &batches.back();
+        }
+        const Mat4& toWorld = e->object().localToWorld();
+        float scale = e->worldSpace ? 1.f : e->object().lossyScale().x;
+        for (const auto& p : e->particles()) {
+            float t = std::clamp(p.age / p.life, 0.f, 1.f);
+            Vec3 c = e->worldSpace ? p.position : toWorld.MultiplyPoint3x4(p.position);
+            float s = (e->size.x + (e->size.y - e->size.x) * t) * 0.5f * scale;
+            Color col = Color::Lerp(e->colorStart, e->colorEnd, t);
+            col = {col.r * p.tint.r, col.g * p.tint.g, col.b * p.tint.b, col.a * p.tint.a};
+            float cr = std::cos(p.rotation * kDeg) * s, sr = std::sin(p.rotation * kDeg) * s;
+            Vec3 ax = view.right * cr + view.up * sr, ay = view.up * cr - view.right * sr;
+            Quad q;
+            q.v[0] = V(c - ax - ay, 0, 0, col);
+            q.v[1] = V(c + ax - ay, 1, 0, col);
+            q.v[2] = V(c + ax + ay, 1, 1, col);
+            q.v[3] = V(c - ax + ay, 0, 1, col);
+            b->quads.push_back(q);
+            b->depth.push_back(Vec3::Dot(c - view.camPos, view.fwd));
+            ++stats.particles;
+        }
+    }
+}
+
+void Renderer::Impl::BuildTrails(EffectBatch& b, const View& view) {
+    double now = engine.time().time;
+    for (TrailEffect* tr : LiveList<TrailEffect>::All()) {
+        if (!LiveList<TrailEffect>::InWorld(*tr, engine)) continue;
+        std::vector<TrailEffect::Point> pts = tr->points();
+        Vec3 head = tr->object().position();
+        if (pts.empty() || Vec3::Distance(pts.back().position, head) > 1e-4f) pts.push_back({head, now});
+        if (pts.size() < 2) continue;
+        size_t n = pts.size();
+        std::vector<Vec3> side(n);
+        std::vector<float> width(n);
+        std::vector<Color> col(n);
+        for (size_t i = 0; i < n; ++i) {
+            Vec3 a = pts[i > 0 ? i - 1 : 0].position, c = pts[i + 1 < n ? i + 1 : n - 1].position;
+            Vec3 tangent = (c - a).Normalized();
+            Vec3 toCam = (view.camPos - pts[i].position).Normalized();
+            side[i] = Vec3::Cross(tangent, toCam).Normalized();
+            float t = std::clamp(static_cast<float>((now - pts[i].born) / std::max(0.001f, tr->time)), 0.f, 1.f);
+            width[i] = (tr->width.x + (tr->width.y - tr->width.x) * t) * 0.5f;
+            col[i] = Color::Lerp(tr->colorStart, tr->colorEnd, t);
+        }
+        for (size_t i = 0; i + 1 < n; ++i) {
+            Vec3 p0 = pts[i].position, p1 = pts[i + 1].position;
+            Quad q;
+            q.v[0] = V(p0 - side[i] * width[i], 0, 0, col[i]);
+            q.v[1] = V(p1 - side[i + 1] * width[i + 1], 1, 0, col[i + 1]);
+            q.v[2] = V(p1 + side[i + 1] * width[i + 1], 1, 1, col[i + 1]);
+            q.v[3] = V(p0 + side[i] * width[i], 0, 1, col[i]);
+            b.quads.push_back(q);
+            b.depth.push_back(Vec3::Dot((p0 + p1) * 0.5f - view.camPos, view.fwd));
+        }
+    }
+}
+
+// Sorts the see-through batches back to front and uploads every batch of the camera at once.
+void Renderer::Impl::UploadEffects(std::vector<EffectBatch>& batches) {
+    size_t total = 0;
+    for (auto& b : batches) total += b.quads.size();
+    if (!total) return;
+    effectQuads.resize(total);
+    size_t at = 0;
+    std::vector<uint32_t> order;
+    for (auto& b : batches) {
+        b.first = at;
+        if (b.blend == Blend::Alpha && b.quads.size() > 1) {
+            order.resize(b.quads.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+            std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return b.depth[x] > b.depth[y]; });
+            for (uint32_t i : order) effectQuads[at++] = b.quads[i];
+        } else {
+            std::copy(b.quads.begin(), b.quads.end(), effectQuads.begin() + static_cast<std::ptrdiff_t>(at));
+            at += b.quads.size();
+        }
+    }
+    EnsureQuadIndices(total);
+    BindVao(effectVao);
+    effectVbo.Upload(GL_ARRAY_BUFFER, effectQuads.data(), total * sizeof(Quad));
+}
+
+void Renderer::Impl::DrawEffects(const std::vector<EffectBatch>& batches, size_t from, size_t to) {
+    bool any = false;
+    for (size_t i = from; i < to; ++i) any = any || !batches[i].quads.empty();
+    if (!any) return;
+    UseProgram(effect);
+    BindVao(effectVao);
+    DepthWrite(false);
+    Cull(0);
+    for (size_t i = from; i < to; ++i) {
+        const EffectBatch& b = batches[i];
+        if (b.quads.empty()) continue;
+        SetBlend(b.blend);
+        glUniform1f(effectLoc.additive, b.blend == Blend::Additive ? 1.f : 0.f);
+        BindTexture(b.texture, TexUse::Picture);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads.size() * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(b.first * 6 * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        stats.triangles += static_cast<int>(b.quads.size() * 2);
+    }
+}
+
+bool Renderer::Impl::WantsSmoothing(GLint target) {
+    if (smoothingMode == EdgeSmoothing::Off) return false;
+    if (smoothingMode == EdgeSmoothing::On) return true;
+    GLint samples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glGetIntegerv(GL_SAMPLES, &samples);
+    return samples < 2;
+}
+
+void Renderer::Impl::DrawSmoothed(GLint target, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    DepthWrite(false);
+    SetBlend(Blend::Off);
+    Cull(0);
+    UseProgram(smooth);
+    glUniform2f(smoothTexel, 1.f / static_cast<float>(w), 1.f / static_cast<float>(h));
+    glUniform1i(smoothSearch, 6);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    curTexture = sceneColor;
+    BindVao(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    ++stats.triangles;
+    glEnable(GL_DEPTH_TEST);
+    stats.edgeSmoothing = true;
+}
+
+}  // namespace platform
