@@ -4,7 +4,9 @@
 
 #include "platform/core/Engine.h"
 
-namespace platform {
+namespace demo {
+
+using namespace platform;
 
 void DemoOrbit::Describe(TypeBuilder<DemoOrbit>& t) {
     t.Field("center", &DemoOrbit::center);
@@ -32,4 +34,4 @@ void DemoOrbit::Place() {
     object().SetRotation(Quat::LookRotation(ahead));
 }
 
-}  // namespace platform
+}  // namespace demo

@@ -3,18 +3,18 @@
 #include "platform/math/Vec3.h"
 #include "platform/scenefile/ComponentRegistry.h"
 
-namespace platform {
+namespace demo {
 
 // Flies its object round a circle with a gentle bob, nose first; shows trails in the demo scene.
-class DemoOrbit : public Component {
+class DemoOrbit : public platform::Component {
 public:
-    Vec3 center;
+    platform::Vec3 center;
     float radius = 2;
-    float speed = 90;        // degrees per second
-    float bob = 0.3f;        // up and down, world units
-    float phase = 0;         // starting angle, degrees
+    float speed = 90;  // degrees per second
+    float bob = 0.3f;  // up and down, world units
+    float phase = 0;   // starting angle, degrees
 
-    static void Describe(TypeBuilder<DemoOrbit>& t);
+    static void Describe(platform::TypeBuilder<DemoOrbit>& t);
     void Start() override;
     void Update() override;
 
@@ -23,4 +23,4 @@ private:
     float angle_ = 0;
 };
 
-}  // namespace platform
+}  // namespace demo

@@ -5,7 +5,9 @@
 #include "platform/tween/TweenEngine.h"
 #include "platform/ui/Text.h"
 
-namespace platform {
+namespace demo {
+
+using namespace platform;
 
 void DemoPressCounter::Describe(TypeBuilder<DemoPressCounter>& t) {
     t.Field("label", &DemoPressCounter::label).Required();
@@ -36,4 +38,4 @@ void DemoPressCounter::Pressed() {
     }
 }
 
-}  // namespace platform
+}  // namespace demo

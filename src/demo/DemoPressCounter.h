@@ -4,20 +4,22 @@
 #include "platform/core/Component.h"
 
 namespace platform {
-
 template <class C>
 class TypeBuilder;
 class Text;
+}  // namespace platform
+
+namespace demo {
 
 // A demo for the showcase scene: a button bound to Pressed counts the presses on
 // a label and gives the button a little bounce.
-class DemoPressCounter : public Component {
+class DemoPressCounter : public platform::Component {
 public:
-    Text* label = nullptr;              // shows the count
-    SceneObject* bounce = nullptr;      // scaled up and back on each press; optional
+    platform::Text* label = nullptr;          // shows the count
+    platform::SceneObject* bounce = nullptr;  // scaled up and back on each press; optional
     std::string format = "Pressed {} times";
 
-    static void Describe(TypeBuilder<DemoPressCounter>& t);
+    static void Describe(platform::TypeBuilder<DemoPressCounter>& t);
 
     void Pressed();
     int presses() const { return presses_; }
@@ -28,4 +30,4 @@ private:
     int presses_ = 0;
 };
 
-}  // namespace platform
+}  // namespace demo

@@ -7,7 +7,9 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/scenefile/ComponentRegistry.h"
 
-namespace platform {
+namespace demo {
+
+using namespace platform;
 
 void DemoPusher::Describe(TypeBuilder<DemoPusher>& t) {
     t.Field("body", &DemoPusher::body);
@@ -41,4 +43,4 @@ void DemoPusher::OnCollisionBegin(const Collision& c) {
                         "\" (tag " + (c.other ? c.other->tag() : std::string("?")) + ")");
 }
 
-}  // namespace platform
+}  // namespace demo

@@ -6,7 +6,9 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/scenefile/ComponentRegistry.h"
 
-namespace platform {
+namespace demo {
+
+using namespace platform;
 
 void DemoRagdoll::Describe(TypeBuilder<DemoRagdoll>& t) {
     t.Field("animator", &DemoRagdoll::animator);
@@ -38,4 +40,4 @@ void DemoRagdoll::GoLimp() {
     engine().log().Line("DemoRagdoll: \"" + object().name() + "\" goes limp");
 }
 
-}  // namespace platform
+}  // namespace demo

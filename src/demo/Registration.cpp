@@ -9,10 +9,10 @@
 namespace demo {
 
 void RegisterComponents(platform::ComponentRegistry& r) {
-    r.Register<platform::DemoOrbit>("DemoOrbit");
-    r.Register<platform::DemoPressCounter>("DemoPressCounter");
-    r.Register<platform::DemoPusher>("DemoPusher");
-    r.Register<platform::DemoRagdoll>("DemoRagdoll");
+    r.Register<DemoOrbit>("DemoOrbit");
+    r.Register<DemoPressCounter>("DemoPressCounter");
+    r.Register<DemoPusher>("DemoPusher");
+    r.Register<DemoRagdoll>("DemoRagdoll");
 }
 
 }  // namespace demo

@@ -116,7 +116,7 @@ TEST_P(Ragdoll, TheDemoFigureRunsThenFallsWithinItsJointLimits) {
     LogCapture log(rig.engine.log());
     SceneObject* figure = rig.demo->FindChild("Figure");
     SceneObject* hips = figure->FindChild("Hips");
-    auto* ragdoll = figure->GetComponent<DemoRagdoll>();
+    auto* ragdoll = figure->GetComponent<::demo::DemoRagdoll>();
     ragdoll->limpAfter = GetParam();
     std::vector<Joint*> joints = figure->GetComponentsInChildren<Joint>();
     ASSERT_EQ(joints.size(), 10u);
