@@ -52,6 +52,7 @@ void DragDrop::OnBeginDrag(const platform::PointerEvent&) {
     carried_ = true;
     scaleTween_ = engine().tweens().ScaleTo(object(), startScale * kCarriedScale, kScaleSeconds);
     canvasGroup->blocksRaycasts = false;
+    canvasGroup->drawOnTop = true;
 }
 
 void DragDrop::OnDrag(const platform::PointerEvent& e) {
@@ -67,7 +68,13 @@ void DragDrop::OnEndDrag(const platform::PointerEvent&) {
 }
 
 void DragDrop::SendBack() {
-    moveTween_ = engine().tweens().AnchorTo(*rectTransform, {startPos.x, startPos.y}, kReturnSeconds);
+    // One slide at a time: a rejection by the zone and the end of the drag both ask for it.
+    platform::TweenEngine& tw = engine().tweens();
+    tw.Kill(moveTween_);
+    moveTween_ = tw.AnchorTo(*rectTransform, {startPos.x, startPos.y}, kReturnSeconds);
+    // Over its neighbours until it is home, so that it never slides under them.
+    if (moveTween_) tw.OnComplete(moveTween_, [this] { canvasGroup->drawOnTop = false; });
+    else canvasGroup->drawOnTop = false;
 }
 
 void DragDrop::GoodDrop(Vec2 pos, bool reset) {

@@ -53,6 +53,7 @@ void ExpectInTray(const Tray& t, const std::string& n) {
     EXPECT_NEAR(a.y, d.startPos.y, 1e-3f);
     EXPECT_NEAR(t.item(n)->localScale().x, d.startScale.x, 1e-4f);
     EXPECT_TRUE(d.canvasGroup->blocksRaycasts);
+    EXPECT_FALSE(d.canvasGroup->drawOnTop);
     if (d.sucessEnabled) {
         EXPECT_FALSE(d.sucessEnabled->activeSelf());
     }
@@ -150,6 +151,7 @@ TEST(DragDrop, FollowsTheFingerAtAnyCanvasScale) {
         EXPECT_TRUE(d.carried());
         EXPECT_NEAR(t.item("C")->localScale().x, 1.5f * d.startScale.x, 1e-4f);
         EXPECT_FALSE(d.canvasGroup->blocksRaycasts);
+        EXPECT_TRUE(d.canvasGroup->drawOnTop);
         t.Up();
         t.Run(0.25);
         ExpectInTray(t, "C");
@@ -167,6 +169,8 @@ TEST(DragDrop, ARejectedItemSlidesBackAndCanBeCaughtOnTheWay) {
     EXPECT_GT(last, 100);
     int between = 0;
     for (int i = 0; i < 15; ++i) {
+        // Over the other pieces until it is home.
+        EXPECT_EQ(d.canvasGroup->drawOnTop, last > 1e-3f);
         t.Frame();
         float now = (Tray::Screen(t.item("Pebble")) - home).Length();
         EXPECT_LE(now, last + 1e-3f);
@@ -190,7 +194,6 @@ TEST(DragDrop, ARejectedItemSlidesBackAndCanBeCaughtOnTheWay) {
     t.Run(0.3);
     ExpectInTray(t, "Pebble");
     EXPECT_EQ(t.events->Sequence(), "");
-    (void)d;
 }
 
 TEST(DragDrop, AnAcceptedItemIsNeverSentBack) {
