@@ -61,6 +61,8 @@ void DragDrop::OnDrag(const platform::PointerEvent& e) {
 
 void DragDrop::OnEndDrag(const platform::PointerEvent&) {
     carried_ = false;
+    // A quick drop ends the drag before the grow has finished; the shrink replaces it.
+    engine().tweens().Kill(scaleTween_);
     scaleTween_ = engine().tweens().ScaleTo(object(), startScale, kScaleSeconds);
     if (goodDrop) return;
     canvasGroup->blocksRaycasts = true;
@@ -75,6 +77,18 @@ void DragDrop::SendBack() {
     // Over its neighbours until it is home, so that it never slides under them.
     if (moveTween_) tw.OnComplete(moveTween_, [this] { canvasGroup->drawOnTop = false; });
     else canvasGroup->drawOnTop = false;
+}
+
+void DragDrop::OnDisable() {
+    // Switched off while carried or sliding home (a controller hiding the tray): its end of drag
+    // will never come, so it goes home now, or it would come back stuck where it was.
+    if (goodDrop || !rectTransform) return;
+    KillMoves();
+    carried_ = false;
+    object().SetLocalScale(startScale);
+    rectTransform->SetAnchoredPosition({startPos.x, startPos.y});
+    canvasGroup->blocksRaycasts = true;
+    canvasGroup->drawOnTop = false;
 }
 
 void DragDrop::GoodDrop(Vec2 pos, bool reset) {

@@ -61,6 +61,7 @@ public:
     void OnEndDrag(const platform::PointerEvent& e) override;
     void OnPointerDown(const platform::PointerEvent&) override;
     void OnDrop(const platform::PointerEvent&) override {}
+    void OnDisable() override;
 
     // Accepts the item at `pos` (anchored units), or with `reset` sends it back to the tray.
     void GoodDrop(platform::Vec2 pos, bool reset);

@@ -222,6 +222,35 @@ TEST(DragDrop, AnAcceptedItemIsNeverSentBack) {
     (void)placedAt;
 }
 
+// A controller that hides the tray while a piece is carried or sliding home finds it back in
+// its place when it shows the tray again.
+TEST(DragDrop, AnItemSwitchedOffOnTheWayComesBackHome) {
+    for (bool sliding : {false, true}) {
+        SCOPED_TRACE(sliding ? "sliding home" : "carried");
+        Tray t;
+        ASSERT_FALSE(t.load->failed()) << t.load->error();
+        SceneObject* tray = t.Obj("Canvas/Tray");
+        t.Down(Tray::Screen(t.item("C")));
+        t.Glide({100, 300}, 5);
+        if (sliding) {
+            t.Up();
+            t.Frames(3);
+        }
+        tray->SetActive(false);
+        t.Frames(2);
+        if (!sliding) t.Up();
+        t.Frames(2);
+        tray->SetActive(true);
+        t.Frame();
+        ExpectInTray(t, "C");
+        EXPECT_FALSE(t.drag("C").carried());
+        // And it can be carried again.
+        t.Carry("C", kNowhere);
+        t.Run(0.3);
+        ExpectInTray(t, "C");
+    }
+}
+
 // While a piece is carried the zone grows a little and its glow comes up; over the zone more so.
 TEST(DropZone, ShowsItIsTheTargetWhileAPieceIsCarried) {
     Tray t;
