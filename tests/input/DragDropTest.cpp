@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -261,13 +262,26 @@ TEST(DropZone, ShowsItIsTheTargetWhileAPieceIsCarried) {
     auto expect = [&](DropZoneHandler::Hint h, float scale, float glow) {
         EXPECT_EQ(z.hint(), h);
         EXPECT_NEAR(zo.localScale().x, scale, 1e-4f);
-        EXPECT_NEAR(z.glow->alpha(), glow, 1e-4f);
+        if (h == DropZoneHandler::Hint::Carried) {
+            // Breathing: never brighter than its level, never below half of it.
+            EXPECT_LE(z.glow->alpha(), glow + 1e-4f);
+            EXPECT_GE(z.glow->alpha(), glow * (1 - DropZoneHandler::kBreath) - 1e-4f);
+        } else {
+            EXPECT_NEAR(z.glow->alpha(), glow, 1e-4f);
+        }
     };
     expect(DropZoneHandler::Hint::Idle, 1, 0);
     t.Down(Tray::Screen(t.item("B")));
     t.Glide({0, 60}, 3);
     t.Run(0.25);
     expect(DropZoneHandler::Hint::Carried, DropZoneHandler::kCarriedGrow, DropZoneHandler::kGlowCarried * glowFull);
+    float dimmest = 1, brightest = 0;
+    for (int i = 0; i < 80; ++i) {
+        t.Frame();
+        dimmest = std::min(dimmest, z.glow->alpha());
+        brightest = std::max(brightest, z.glow->alpha());
+    }
+    EXPECT_GT(brightest - dimmest, 0.1f);
     t.Glide(t.ZoneCentre() - t.finger, 5);
     t.Run(0.25);
     expect(DropZoneHandler::Hint::Over, DropZoneHandler::kHoverGrow, glowFull);
@@ -282,6 +296,29 @@ TEST(DropZone, ShowsItIsTheTargetWhileAPieceIsCarried) {
     t.Run(0.25);
     expect(DropZoneHandler::Hint::Idle, 1, 0);
     t.Up();
+}
+
+// Scene mistakes that would leave a level unwinnable or a zone off the screen are told.
+TEST(DropZone, WarnsOfNamesWithNoItemAndOfAnObjectBehindTheCamera) {
+    Tray t;
+    ASSERT_FALSE(t.load->failed()) << t.load->error();
+    platform::LogCapture log(t.e->log());
+    SceneObject* behind = t.e->CreateObject("Behind");
+    behind->SetPosition({0, 6, -20});
+    SceneObject* zone = t.e->CreateObject("Second", t.Obj("Canvas"));
+    zone->AddComponent<platform::RectTransform>()->SetAnchoredPosition({-300, 200});
+    const Vec2 before = Tray::Screen(zone);
+    auto* z = zone->AddComponent<DropZoneHandler>();
+    z->dropOrder = {"A", "Tindr"};
+    z->dropBad = {"Soggy", "Pebble", "Sogy"};
+    z->sceneCamera = t.zone().sceneCamera;
+    z->dropGOAlignment = behind;
+    t.Frame();
+    EXPECT_EQ(Tray::Screen(zone).x, before.x);
+    EXPECT_EQ(Tray::Screen(zone).y, before.y);
+    for (const char* part : {"Canvas/Second", "dropOrder", "\"Tindr\"", "dropBad", "\"Sogy\"", "dropGOAlignment", "behind"})
+        EXPECT_TRUE(log.Contains(part)) << part << " missing from: " << log.Joined();
+    for (const char* named : {"\"A\"", "\"Soggy\"", "\"Pebble\""}) EXPECT_FALSE(log.Contains(named)) << named;
 }
 
 TEST(DropZone, SitsOverItsObjectOnEveryScreen) {
