@@ -3,7 +3,7 @@
 # installs what is missing.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build pkg-config clang-14
+  build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev  # libclang-rt: sanitizers, libFuzzer
   libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
   nlohmann-json3-dev                            # scene files, traces, settings
   libsdl2-dev                                   # window, touch and mouse
