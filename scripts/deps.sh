@@ -12,6 +12,7 @@ PKGS=(
   fonts-comfortaa                               # the game's font, embedded at build time
   libbullet-dev                                 # rigid-body physics
   xvfb xauth                                    # windowed runs on a machine without a display
+  python3                                       # test scripts (file mutations)
 )
 missing=()
 for p in "${PKGS[@]}"; do
