@@ -8,13 +8,13 @@
 set -euo pipefail
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 cd "$root"
-if git -C "$root" rev-parse --show-toplevel >/dev/null 2>&1 && [ "$(git -C "$root" rev-parse --show-toplevel)" = "$root" ]; then
+if command -v git >/dev/null && git -C "$root" rev-parse --show-toplevel >/dev/null 2>&1 && [ "$(git -C "$root" rev-parse --show-toplevel)" = "$root" ]; then
   # The checker's own fixtures are wrong on purpose.
   list_files() { git ls-files --cached --others --exclude-standard -- "$@" ':!tests/data/check-paths'; }
 else
   # Outside a checkout (a fixture, an unpacked archive): every file, matched like git's pathspecs.
   list_files() {
-    find . -type f -not -path './build*' | sed 's|^\./||' | while IFS= read -r p; do
+    find . -type f -not -path './build*' -not -path './tests/data/check-paths/*' | sed 's|^\./||' | while IFS= read -r p; do
       for pat in "$@"; do
         # shellcheck disable=SC2053
         if [[ "$p" == $pat || "$(basename "$p")" == $pat ]]; then echo "$p"; break; fi

@@ -3,7 +3,7 @@
 # installs what is missing.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build pkg-config clang-14
+  build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev  # libclang-rt: sanitizers, libFuzzer
   libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
   nlohmann-json3-dev                            # scene files, traces, settings
   libsdl2-dev                                   # window, touch and mouse
@@ -12,6 +12,7 @@ PKGS=(
   fonts-comfortaa                               # the game's font, embedded at build time
   libbullet-dev                                 # rigid-body physics
   xvfb xauth                                    # windowed runs on a machine without a display
+  python3                                       # test scripts (file mutations)
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -55,6 +55,7 @@ void GlobalStateManager::LoadSettings() {
 
 void GlobalStateManager::SaveSettings() {
     platform::Settings& s = platform::Services::settings();
+    platform::Settings::Batch oneSave(s);
     s.SetInt("playMusic", playMusic ? 1 : 0);
     s.SetInt("playSound", playSound ? 1 : 0);
     s.SetInt("gemCount", gemCount);

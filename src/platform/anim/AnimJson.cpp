@@ -16,7 +16,8 @@ bool ReadAnimJson(AssetLibrary& assets, const std::string& relative, nlohmann::j
     if (!in && !in.eof()) { error = relative + ": cannot be read"; return false; }
     try {
         out = nlohmann::json::parse(text.str(), nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Out-of-range numbers as well as syntax errors: an error, never an abort.
         error = relative + ": not valid JSON: " + e.what();
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -54,6 +55,7 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
         if (!j.is_number()) { err = "expected a number"; return false; }
         double v = j.get<double>();
         if (!std::isfinite(v)) { err = "expected a finite number"; return false; }
+        if (std::fabs(v) > static_cast<double>(std::numeric_limits<F>::max())) { err = "number out of range"; return false; }
         out = static_cast<F>(v);
         return true;
     }
@@ -70,11 +72,16 @@ struct FieldTraits<std::string> {
 };
 
 namespace detail {
+inline bool FitsFloat(const nlohmann::json& j) {
+    const double v = j.get<double>();
+    return std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+}
 inline bool ReadFloats(const nlohmann::json& j, float* out, size_t n, const char* names, std::string& err) {
     if (j.is_array()) {
         if (j.size() != n) { err = "expected an array of " + std::to_string(n) + " numbers"; return false; }
         for (size_t i = 0; i < n; ++i) {
             if (!j[i].is_number()) { err = "expected an array of " + std::to_string(n) + " numbers"; return false; }
+            if (!FitsFloat(j[i])) { err = "number out of range"; return false; }
             out[i] = j[i].get<float>();
         }
         return true;
@@ -83,6 +90,7 @@ inline bool ReadFloats(const nlohmann::json& j, float* out, size_t n, const char
         for (size_t i = 0; i < n; ++i) {
             std::string k(1, names[i]);
             if (!j.contains(k) || !j[k].is_number()) { err = std::string("expected numbers ") + names; return false; }
+            if (!FitsFloat(j[k])) { err = "number out of range"; return false; }
             out[i] = j[k].get<float>();
         }
         return true;

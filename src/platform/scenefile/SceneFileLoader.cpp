@@ -27,6 +27,10 @@ struct DepthExceeded {
     size_t byte;
 };
 
+struct DuplicateKey {
+    std::string key;
+};
+
 const std::set<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale",
                                            "components", "children", "template", "overrides"};
 
@@ -45,9 +49,16 @@ bool SceneFileLoader::ParseJson(const std::string& text, const std::string& labe
     int maxDepth = limits_.maxDepth;
     size_t lastByte = 0;
     // The parser calls back on every value with its depth; deeper than the limit stops it.
-    json::parser_callback_t cb = [maxDepth, &lastByte](int depth, json::parse_event_t ev, json&) {
+    // Keys seen in each open object: the JSON library would keep the last of two silently.
+    std::vector<std::set<std::string>> keys;
+    json::parser_callback_t cb = [maxDepth, &lastByte, &keys](int depth, json::parse_event_t ev, json& parsed) {
         if ((ev == json::parse_event_t::object_start || ev == json::parse_event_t::array_start) && depth >= maxDepth)
             throw DepthExceeded{lastByte};
+        if (ev == json::parse_event_t::object_start) keys.emplace_back();
+        else if (ev == json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+        else if (ev == json::parse_event_t::key && !keys.empty() && parsed.is_string() &&
+                 !keys.back().insert(parsed.get<std::string>()).second)
+            throw DuplicateKey{parsed.get<std::string>()};
         return true;
     };
     try {
@@ -55,12 +66,21 @@ bool SceneFileLoader::ParseJson(const std::string& text, const std::string& labe
     } catch (const DepthExceeded&) {
         error = label + ": nesting deeper than " + std::to_string(maxDepth) + " levels";
         return false;
+    } catch (const DuplicateKey& d) {
+        error = label + ": the key \"" + d.key + "\" appears twice in one object";
+        return false;
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." — keep the reason.
         auto pos = what.find(": ");
         std::string reason = pos == std::string::npos ? what : what.substr(pos + 2);
         error = label + ": " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON (" + reason + ")";
+        return false;
+    } catch (const json::exception& e) {
+        // A number too large for a double ("1e400") and the like: refused, never thrown on.
+        std::string what = e.what();
+        auto pos = what.find("] ");
+        error = label + ": not valid JSON (" + (pos == std::string::npos ? what : what.substr(pos + 2)) + ")";
         return false;
     }
     return true;
@@ -180,6 +200,8 @@ struct SceneFileLoader::Build {
             std::string owhere = where + ", override " + std::to_string(i);
             if (!ov.is_object() || !ov.contains("component") || !ov.contains("field") || !ov.contains("value"))
                 return Fail(owhere, "expected {\"object\", \"component\", \"field\", \"value\"}");
+            for (const char* key : {"object", "component", "field"})
+                if (ov.contains(key) && !ov[key].is_string()) return Fail(owhere + ", \"" + key + "\"", "expected a text");
             std::string path = ov.value("object", "");
             SceneObject* target = path.empty() ? &root : root.FindChild(path);
             if (!target) return Fail(owhere, "no object \"" + path + "\" below \"" + root.name() + "\"");
@@ -256,14 +278,24 @@ struct SceneFileLoader::Build {
         if (j.contains("children")) {
             const json& ch = j["children"];
             if (!ch.is_array()) { Fail(where + ", \"children\"", "expected a list"); return nullptr; }
+            std::set<std::string> names;
             for (const json& cj : ch) {
                 auto c = BuildObject(cj, path);
                 if (!c) return nullptr;
+                if (!UniqueName(names, *c, path)) return nullptr;
                 AdoptChild(*o, std::move(c));
             }
         }
         if (j.contains("overrides") && !ApplyOverrides(*o, j["overrides"], where)) return nullptr;
         return o;
+    }
+
+    // References name objects by path: two siblings of one name would make one of them
+    // unreachable, and a reference to it would silently find the other.
+    bool UniqueName(std::set<std::string>& names, const SceneObject& o, const std::string& parentPath) {
+        if (names.insert(o.name()).second) return true;
+        return Fail(ObjectWhere(parentPath.empty() ? o.name() : parentPath + "/" + o.name()),
+                    "a second object of this name under the same parent");
     }
 
     // Objects outside the world are parented without the world's bookkeeping.
@@ -309,9 +341,10 @@ bool SceneFileLoader::BuildScene(const json& doc, const std::string& label,
             if (r->name() == first) return slash == std::string::npos ? r.get() : r->FindChild(p.substr(slash + 1));
         return nullptr;
     };
+    std::set<std::string> names;
     for (const json& oj : doc["objects"]) {
         auto o = b.BuildObject(oj, "");
-        if (!o) { error = b.error; return false; }
+        if (!o || !b.UniqueName(names, *o, "")) { error = b.error; return false; }
         built.push_back(std::move(o));
     }
     if (!b.Finish()) { error = b.error; return false; }

@@ -159,6 +159,11 @@ void Settings::OpenFolder(const fs::path& folder, Log* log) {
         return;
     }
 
+    // Temporary files of saves that a killed process never finished; the file itself is whole.
+    const std::string stale = file_.filename().string() + ".tmp-";
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().filename().string().rfind(stale, 0) == 0) fs::remove(entry.path(), ec);
+
     std::string text, problem;
     ReadResult read = ReadAll(file_, text, problem);
     if (read == ReadResult::Missing) return;  // a first run
@@ -227,6 +232,11 @@ void Settings::DeleteAll() {
 
 void Settings::Persist() {
     if (file_.empty()) return;
+    if (batchDepth_ > 0) {
+        batchDirty_ = true;
+        return;
+    }
+    batchDirty_ = false;
     json doc = json::object();
     for (const auto& [key, value] : values_) {
         std::visit([&, &k = key](const auto& v) { doc[k] = v; }, value);

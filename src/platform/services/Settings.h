@@ -32,6 +32,21 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
+    // Holds back the saves of the writes made while it lives and saves them as one atomic
+    // replace when it goes, so a crash never leaves some of the keys old and some new.
+    class Batch {
+    public:
+        explicit Batch(Settings& s) : s_(s) { ++s_.batchDepth_; }
+        ~Batch() {
+            if (--s_.batchDepth_ == 0 && s_.batchDirty_) s_.Persist();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Settings& s_;
+    };
+
     // Called after every write, saved or not, with the key and the new value (null when
     // deleted; DeleteAll reports an empty key). A failed save is logged; memory keeps the value.
     std::function<void(const std::string& key, const Value* value)> onWrite;
@@ -41,6 +56,8 @@ public:
 private:
     void Persist();
     std::map<std::string, Value> values_;
+    int batchDepth_ = 0;
+    bool batchDirty_ = false;
     std::filesystem::path file_;
     Log* log_ = nullptr;
 };

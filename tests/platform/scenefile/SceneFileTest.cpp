@@ -69,8 +69,10 @@ protected:
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
     // Builds a one-object scene whose Tuned component has the given extra fields.
     bool Build(const std::string& fields, std::string& err) {
+        // A case that sets goPanel itself replaces the default: a key may appear only once.
+        const std::string panel = fields.find("\"goPanel\"") == std::string::npos ? R"(, "goPanel": "Panel")" : "";
         std::string doc = R"({"objects": [ {"name": "Panel"}, {"name": "Root", "children": [
-            {"name": "Holder", "components": [ {"type": "Tuned", "goPanel": "Panel")" + fields + R"(} ]} ]} ]})";
+            {"name": "Holder", "components": [ {"type": "Tuned")" + panel + fields + R"(} ]} ]} ]})";
         SceneFileLoader loader(e->registry(), e->assets());
         nlohmann::json j;
         std::vector<std::unique_ptr<SceneObject>> roots;
@@ -131,6 +133,20 @@ TEST_F(SceneFiles, TemplateInstancesKeepTheirOwnReferencesAndTakeOverrides) {
     EXPECT_EQ(s1->goPanel, e->Find("Post1")->FindChild("Flag"));
     EXPECT_EQ(s0->count, 1);
     EXPECT_EQ(s1->count, 7);
+
+    // An override's names must be texts; a number there is an error, not an abort.
+    const std::pair<const char*, const char*> bad[] = {
+        {"object", R"({"object": 3, "component": "Tuned", "field": "count", "value": 7})"},
+        {"component", R"({"object": "Sign", "component": 3, "field": "count", "value": 7})"},
+        {"field", R"({"object": "Sign", "component": "Tuned", "field": [3], "value": 7})"},
+    };
+    for (const auto& [key, ov] : bad) {
+        Write("scenes/BadOverride.json", std::string(R"({"objects": [ {"name": "Post2", "template": "Post", "overrides": [ )") + ov + " ]} ]}");
+        auto load2 = e->LoadSceneAdditive("BadOverride");
+        e->Frame(1 / 60.f);
+        ASSERT_TRUE(load2->failed()) << ov;
+        EXPECT_NE(load2->error().find(std::string("override 0, \"") + key + "\": expected a text"), std::string::npos) << load2->error();
+    }
 }
 
 TEST_F(SceneFiles, EveryErrorNamesFileObjectComponentAndField) {
@@ -171,6 +187,14 @@ TEST_F(SceneFiles, StructuralErrorsAndUnknownTypes) {
         {R"({"objects": [ {"name": "A", "colour": 1} ]})", R"(object "A": unknown key "colour")"},
         {R"({"objects": [ {"name": "A", "components": [ {"type": "Tuned"} ]} ]})", R"(field "goPanel": required field is missing)"},
         {R"({"objects": [ {"name": "A",, } ]})", "x.json: line 1, column 28: not valid JSON"},
+        // Malformed files that once threw past the loader.
+        {R"({"objects": [ {"name": "A", "position": [1e400, 0, 0]} ]})", "x.json: not valid JSON (number overflow"},
+        {R"({"objects": [ {"name": "A", "position": [1e300, 0, 0]} ]})", R"(object "A", "position": number out of range)"},
+        {R"({"objects": [ {"name": "A", "components": [ {"type": "Tuned", "goPanel": "A", "speedSeconds": 1e300} ]} ]})",
+         R"(field "speedSeconds": number out of range)"},
+        {R"({"objects": [ {"name": "A", "name": "B"} ]})", R"(x.json: the key "name" appears twice in one object)"},
+        {R"({"objects": [ {"name": "A"}, {"name": "A"} ]})", R"(object "A": a second object of this name under the same parent)"},
+        {R"({"objects": [ {"name": "A", "children": [ {"name": "B"}, {"name": "B"} ]} ]})", R"(object "A/B": a second object of this name)"},
         {R"({"things": []})", R"(x.json: unknown key "things")"},
         {"{\"objects\": [\n {\"name\": \"A\",\n \"children\": [ {\"tag\": \"x\"} ]} ]}", R"(x.json: object "A": object without a "name")"},
     };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -307,6 +310,62 @@ TEST_F(SettingsFolder, ABlockedRenameLeavesNoTemporaryFile) {
     EXPECT_EQ(capture.lines().size(), 1u) << capture.Joined();
     EXPECT_EQ(Names(folder), std::vector<std::string>{"settings.json"});
     EXPECT_TRUE(fs::exists(File() / "inside"));
+}
+
+TEST_F(SettingsFolder, ABatchIsSavedOnceWhenItEnds) {
+    Settings s;
+    s.OpenFolder(folder, &log);
+    s.SetInt("a", 1);
+    {
+        Settings::Batch batch(s);
+        s.SetInt("a", 2);
+        s.SetString("b", "two");
+        EXPECT_EQ(nlohmann::json::parse(ReadFile(File())), nlohmann::json({{"a", 1}})) << "nothing saved inside the batch";
+        EXPECT_EQ(s.GetInt("a"), 2) << "memory has the new value at once";
+    }
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(File())), nlohmann::json({{"a", 2}, {"b", "two"}}));
+}
+
+TEST_F(SettingsFolder, OpeningRemovesTemporaryFilesOfUnfinishedSaves) {
+    fs::create_directories(folder);
+    WriteFile(File(), R"({"a": 1})");
+    WriteFile(folder / "settings.json.tmp-4242-0", R"({"a": )");
+    WriteFile(folder / "notes.txt", "kept");
+    Settings s;
+    s.OpenFolder(folder, &log);
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"notes.txt", "settings.json"}));
+    EXPECT_EQ(s.GetInt("a"), 1);
+}
+
+// A writer killed at any moment leaves the complete old or the complete new save, never a mix.
+TEST_F(SettingsFolder, AKilledWriterLeavesOneWholeSave) {
+    const std::vector<std::string> keys = {"playMusic", "playSound", "gemCount", "currentLevel", "gamesPlayed", "extraInstruc", "shownDouble"};
+    std::mt19937 random(7);
+    int torn = 0, checked = 0;
+    for (int round = 0; round < 300; ++round) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Settings s;
+            s.OpenFolder(folder, nullptr);
+            for (int32_t v = 1;; ++v) {
+                Settings::Batch one(s);
+                for (const auto& k : keys) s.SetInt(k, v);
+            }
+        }
+        ::usleep(std::uniform_int_distribution<int>(0, 3000)(random));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!fs::exists(File())) continue;
+        auto doc = nlohmann::json::parse(ReadFile(File()), nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << "round " << round << ": " << ReadFile(File());
+        ++checked;
+        for (const auto& k : keys)
+            if (!doc.contains(k) || doc[k] != doc[keys[0]]) ++torn;
+    }
+    EXPECT_EQ(torn, 0);
+    EXPECT_GT(checked, 100);
 }
 
 }  // namespace
