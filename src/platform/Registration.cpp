@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/StandardParts.h"
 #include "platform/ads/DemoAdNetwork.h"
 #include "platform/anim/AnimController.h"
 #include "platform/anim/Registration.h"
@@ -16,14 +15,7 @@
 
 namespace platform {
 
-namespace {
-// Every engine of a program that uses the engine's registration reads scene files and runs
-// tweens: the parts are set before main, as this file is linked with RegisterComponents.
-const bool kPartsSet = (EngineParts::SetMaker(&StandardParts::Make), true);
-}  // namespace
-
 void RegisterComponents(ComponentRegistry& r) {
-    (void)kPartsSet;
     render::RegisterComponents(r);
     ui::RegisterComponents(r);
     physics::RegisterComponents(r);

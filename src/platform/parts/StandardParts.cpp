@@ -1,10 +1,16 @@
-#include "platform/StandardParts.h"
+#include "platform/parts/StandardParts.h"
 
 #include "platform/core/Engine.h"
 #include "platform/scenefile/SceneFileLoader.h"
 #include "platform/scenefile/Template.h"
 
 namespace platform {
+
+namespace {
+// Every program that links the engine gets these parts for its engines: the build links this
+// library whole (cmake: WHOLE_ARCHIVE), so that the maker is set before main.
+const bool kMakerSet = (EngineParts::SetMaker(&StandardParts::Make), true);
+}  // namespace
 
 StandardParts::StandardParts(Engine& engine) : assets_(engine.config().assetsDir), tweens_(&engine.log()) {
     if (!ComponentRegistry::Default()) ComponentRegistry::Default() = &registry_;
@@ -18,7 +24,10 @@ StandardParts::~StandardParts() {
     if (ComponentRegistry::Default() == &registry_) ComponentRegistry::Default() = nullptr;
 }
 
-std::unique_ptr<EngineParts> StandardParts::Make(Engine& engine) { return std::make_unique<StandardParts>(engine); }
+std::unique_ptr<EngineParts> StandardParts::Make(Engine& engine) {
+    (void)kMakerSet;
+    return std::make_unique<StandardParts>(engine);
+}
 
 bool StandardParts::BuildScene(const std::filesystem::path& file, std::vector<std::unique_ptr<SceneObject>>& roots,
                                std::string& error) {
