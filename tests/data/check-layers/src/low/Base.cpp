@@ -1,0 +1,4 @@
+#include "low/Base.h"
+// Up a layer:
+#include "high/Top.h"
+#include "nlohmann/json.hpp"

@@ -1,0 +1,2 @@
+#include "side/Side.h"
+  #  include "high/Top.h"
