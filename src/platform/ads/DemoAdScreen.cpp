@@ -160,7 +160,12 @@ void DemoAdScreen::Sync() {
         bool top = banner->placement() == AdPlacement::Top;
         float ay = top ? 1.f : 0.f;
         Place(banner_, {ax0, ay}, {ax1, ay}, {bw, bh}, {0, top ? -bh / 2 : bh / 2});
-        banner_->FindChild("AdBannerText")->GetComponent<Text>()->fontSize = std::round(bh * 0.5f);
+        Text* line = banner_->FindChild("AdBannerText")->GetComponent<Text>();
+        line->fontSize = std::round(bh * 0.5f);
+        // One line on every screen: a narrow one draws it smaller rather than cutting it off.
+        line->wrap = false;
+        line->bestFit = true;
+        line->minFontSize = std::round(bh * 0.25f);
     }
 
     fullScreen_->SetActive(full != nullptr);

@@ -20,19 +20,69 @@ void Text::Describe(TypeBuilder<Text>& t) {
     Graphic::DescribeGraphic(t);
     t.Field("outlineColor", &Text::outlineColor);
     t.Field("outlineWidth", &Text::outlineWidth).Range(0, 50);
+    t.Field("bestFit", &Text::bestFit);
+    t.Field("minFontSize", &Text::minFontSize).Positive().Max(1000);
 }
 
+namespace {
+bool Fits(const TextLayoutResult& r, Vec2 box) {
+    constexpr float kSlack = 0.5f;  // rounding in the layout must not shrink a text that fits
+    return r.extent.x <= box.x + kSlack && r.extent.y <= box.y + kSlack;
+}
+
+// Drops whole UTF-8 characters from the end; trailing spaces go too.
+void DropLastCharacter(std::string& s) {
+    while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
+    if (!s.empty()) s.pop_back();
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+}
+}  // namespace
+
 const TextLayoutResult& Text::Layout(Vec2 box, float canvasScale) {
-    Key k{text, rich, wrap, fontSize, lineSpacing, canvasScale, alignment, box};
+    Key k{text, rich, wrap, bestFit, fontSize, minFontSize, lineSpacing, canvasScale, alignment, box};
     if (laidOut_ && k == key_) return layout_;
     TextStyle style;
-    style.fontSize = fontSize > 0 ? fontSize : 1;
     style.alignment = alignment;
     style.wrap = wrap;
     style.lineSpacing = lineSpacing;
     style.box = box;
     style.pixelsPerUnit = canvasScale;
-    layout_ = TextLayout::Build(FontFace::Interface(), rich ? RichText::Parse(text) : RichText::Plain(text), style);
+    const FontFace& face = FontFace::Interface();
+    auto build = [&](float size, const std::string& s) {
+        style.fontSize = size > 0 ? size : 1;
+        return TextLayout::Build(face, rich ? RichText::Parse(s) : RichText::Plain(s), style);
+    };
+    fittedSize_ = fontSize;
+    shown_ = text;
+    layout_ = build(fontSize, text);
+    const float least = std::min(minFontSize, fontSize);
+    if (bestFit && !Fits(layout_, box) && least > 0) {
+        // The largest size that fits, to a tenth of a unit.
+        float lo = least, hi = fontSize;
+        TextLayoutResult atLo = build(lo, text);
+        if (Fits(atLo, box)) {
+            while (hi - lo > 0.1f) {
+                float mid = (lo + hi) * 0.5f;
+                TextLayoutResult r = build(mid, text);
+                if (Fits(r, box)) {
+                    lo = mid;
+                    atLo = std::move(r);
+                } else {
+                    hi = mid;
+                }
+            }
+        } else if (!rich) {
+            // Even the smallest size overflows: shorten the text until it fits with an ellipsis.
+            std::string s = text;
+            while (!s.empty() && !Fits(atLo, box)) {
+                DropLastCharacter(s);
+                atLo = build(lo, s + "...");
+                shown_ = s + "...";
+            }
+        }
+        fittedSize_ = lo;
+        layout_ = std::move(atLo);
+    }
     key_ = std::move(k);
     laidOut_ = true;
     return layout_;

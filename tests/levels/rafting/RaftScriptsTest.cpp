@@ -79,7 +79,7 @@ TEST(RaftScripts, TheLevelPlaysFromTheMapAndComesBack) {
         // Won: the level closes behind the cover and the map awards the badge.
         {"map_rafting_win.txt", 48, {"scene-loaded Scene3", "Finished()", "scene-unloaded Scene3"}},
         // Lost, then retried from the result panel: a fresh copy of the level.
-        {"map_rafting_lose_retry.txt", 16,
+        {"map_rafting_lose_retry.txt", 20,
          {"scene-loaded Scene3", "Collided(Rock)", "scene-unloaded Scene3", "scene-loaded Scene3", "scene-unloaded Scene3"}},
     };
     for (const Case& c : cases) {
