@@ -6,6 +6,7 @@
 #include "flow/LevelLoader.h"
 #include "flow/MapMovement.h"
 #include "flow/RestartPrompt.h"
+#include "flow/TallScreenPlacement.h"
 #include "platform/scenefile/ComponentRegistry.h"
 
 namespace flow {
@@ -17,6 +18,7 @@ void RegisterComponents(platform::ComponentRegistry& r) {
     r.Register<LevelLoader>("LevelLoader");
     r.Register<EndPanelBounceIn>("EndPanelBounceIn");
     r.Register<RestartPrompt>("RestartPrompt");
+    r.Register<TallScreenPlacement>("TallScreenPlacement");
 }
 
 }  // namespace flow

@@ -89,7 +89,7 @@ void DemoAdScreen::Build() {
     strip->borderColor = {1, 1, 1, 0.5f};
     banner_->AddComponent<Button>()->AddListener([this] { network_.PressBanner(); });
     SceneObject* bannerText = Element("AdBannerText", banner_);
-    Place(bannerText, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    Place(bannerText, {0, 0}, {1, 1}, {-32, 0}, {0, 0});  // a margin at each end
     Label(bannerText, "Badge Trail - earn all six scout badges!", 28, {1, 1, 1, 1});
 
     // The backdrop catches every pointer hit: no button of the game under the advert can be pressed.
