@@ -256,11 +256,20 @@ TEST_P(MapScene, PlayWithoutALevelComesBackToTheMap) {
     EXPECT_TRUE(covered.Contains({0, 0}) && covered.Contains({static_cast<float>(e->screen().width), static_cast<float>(e->screen().height)}));
     RunFor(4);
     EXPECT_TRUE(logs->Contains("Scene1")) << logs->Joined();
+    // The player is told, in words a child's parent can read, and the card goes again.
+    SceneObject* card = Obj("Interface/CannotOpen");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->activeInHierarchy());
+    EXPECT_EQ(card->GetComponentInChildren<Text>()->text, "This badge can't be opened right now");
+    UiRect cardRect = ScreenRect(card);
+    EXPECT_TRUE(cardRect.min.x >= 0 && cardRect.max.x <= e->screen().width) << "the card fits the screen";
     EXPECT_LT(ScreenRect(overlay).width(), 1) << "the screen stays covered";
     EXPECT_FALSE(Obj("Transition/LevelPanel")->activeSelf());
     EXPECT_FALSE(Obj("Interface/Menu")->activeSelf());
     EXPECT_TRUE(map().goPlayPanel->activeSelf());
     EXPECT_NEAR(map().goPlayPanel->position().y, laidOut, 0.5f);
+    RunFor(flow::MapMovement::kCannotOpenSeconds);
+    EXPECT_FALSE(card->activeInHierarchy());
     // The level's own failure is the only thing reported.
     for (auto& l : logs->lines())
         if ((l.rfind("error", 0) == 0 || l.rfind("warning", 0) == 0) && l.find("Scene1") == std::string::npos &&

@@ -16,12 +16,14 @@ void SteerHint::Describe(TypeBuilder<SteerHint>& t) {
     t.Field("imgHand", &SteerHint::imgHand).Required();
     t.Field("slide", &SteerHint::slide).Range(-2000, 2000);
     t.Field("startDelay", &SteerHint::startDelay).Range(0, 30);
+    t.Field("imgArrow", &SteerHint::imgArrow);
 }
 
 void SteerHint::Start() {
     auto* rect = imgHand->object().GetComponent<RectTransform>();
     home_ = rect ? rect->anchoredPosition : Vec2{};
     imgHand->SetAlpha(0);
+    if (imgArrow) imgArrow->SetAlpha(0);
     StartRoutine(Demonstrate());
 }
 
@@ -50,18 +52,22 @@ Routine SteerHint::Demonstrate() {
         co_await Wait(0.2f);
         // Slide to the side, and stay down there while the raft drifts.
         if (rect) tw.AnchorTo(*rect, home_ + Vec2{slide, 0}, 0.45f, Ease::EaseInOutCubic);
+        if (imgArrow) tw.FadeTo(*imgArrow, 0.9f, 0.2f);
         co_await Wait(0.45f + 0.8f);
         // Lift.
         tw.ScaleTo(hand, Vec3::One() * 1.15f, 0.2f);
         tw.FadeTo(*imgHand, 0, 0.3f);
+        if (imgArrow) tw.FadeTo(*imgArrow, 0, 0.3f);
         co_await Wait(0.7f);
     }
 }
 
 Routine SteerHint::FadeAway() {
     engine().tweens().FadeTo(*imgHand, 0, kFadeSeconds);
+    if (imgArrow) engine().tweens().FadeTo(*imgArrow, 0, kFadeSeconds);
     co_await Wait(kFadeSeconds);
     imgHand->object().SetActive(false);
+    if (imgArrow) imgArrow->object().SetActive(false);
 }
 
 }  // namespace levels::rafting

@@ -22,6 +22,7 @@ public:
     platform::Image* imgHand = nullptr;   // the hand, an interface image
     float slide = -320;                   // canvas units along x: negative slides left
     float startDelay = 0.6f;              // seconds before the first press
+    platform::Image* imgArrow = nullptr;  // optional: shown while the hand slides, the way it goes
 
     void Start() override;
     void Update() override;

@@ -41,13 +41,16 @@ TEST(SteerHint, ShowsTheGestureUntilTheFirstSteer) {
     auto* rect = hand->object().GetComponent<platform::RectTransform>();
     const float home = rect->GetAnchoredPosition().x;
     EXPECT_LT(hand->color.a, 0.01f) << "the ride starts before the hand shows";
-    float seen = 0, leftmost = home;
+    ASSERT_NE(hint->imgArrow, nullptr);
+    float seen = 0, arrowSeen = 0, leftmost = home;
     for (int f = 0; f < 300; ++f) {  // 5 s, two rounds of the gesture
         rig.Frame();
         seen = std::max(seen, hand->color.a);
+        arrowSeen = std::max(arrowSeen, hint->imgArrow->color.a);
         leftmost = std::min(leftmost, rect->GetAnchoredPosition().x);
     }
     EXPECT_GT(seen, 0.95f);
+    EXPECT_GT(arrowSeen, 0.8f) << "the arrow shows the way the hand slides";
     EXPECT_NEAR(leftmost, home + hint->slide, 1) << "the hand slides the way round the first rock";
     EXPECT_LT(hint->slide, 0);
     EXPECT_FALSE(hint->dismissed());
@@ -65,6 +68,7 @@ TEST(SteerHint, ShowsTheGestureUntilTheFirstSteer) {
     rig.Up();
     rig.Run(levels::rafting::SteerHint::kFadeSeconds + 0.1);
     EXPECT_FALSE(hand->object().activeInHierarchy());
+    EXPECT_FALSE(hint->imgArrow->object().activeInHierarchy());
     rig.Run(3);
     EXPECT_FALSE(hand->object().activeInHierarchy()) << "it does not come back";
 }
