@@ -263,6 +263,8 @@ TEST_P(MapScene, PlayWithoutALevelComesBackToTheMap) {
     EXPECT_EQ(card->GetComponentInChildren<Text>()->text, "This badge can't be opened right now");
     UiRect cardRect = ScreenRect(card);
     EXPECT_TRUE(cardRect.min.x >= 0 && cardRect.max.x <= e->screen().width) << "the card fits the screen";
+    if (SceneObject* banner = e->Find("AdBanner")) EXPECT_FALSE(Overlap(cardRect, ScreenRect(banner))) << "the card hides the banner";
+    EXPECT_FALSE(Overlap(cardRect, LaidOut(map().goPlayPanel))) << "the card hides the play panel";
     EXPECT_LT(ScreenRect(overlay).width(), 1) << "the screen stays covered";
     EXPECT_FALSE(Obj("Transition/LevelPanel")->activeSelf());
     EXPECT_FALSE(Obj("Interface/Menu")->activeSelf());

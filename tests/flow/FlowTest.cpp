@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "adverts/AdvertManager.h"
 #include "app/Registration.h"
@@ -350,9 +352,12 @@ TEST_F(FlowCycle, ALevelThatCannotBeOpenedHandsBackToTheMap) {
     PlayAndEnterLevel(1);
     WinAndReturn();
     EXPECT_FALSE(Obj("UI/CannotOpen")->activeSelf());
+    std::string err;
+    ASSERT_TRUE(e->trace().Open((dir / "trace.jsonl").string(), &err)) << err;
     gm()->PlayClicked();
     RunUntil(e->time().time + 4);
     EXPECT_TRUE(Obj("UI/CannotOpen")->activeSelf()) << "the player is told, not only the log";
+
     EXPECT_TRUE(logs->Contains("cannot load scene \"Scene2\""));
     EXPECT_EQ(e->FindScene("Scene2"), nullptr);
     EXPECT_FALSE(Obj("UI/LevelPanel") && Obj("UI/LevelPanel")->activeSelf());
@@ -367,6 +372,13 @@ TEST_F(FlowCycle, ALevelThatCannotBeOpenedHandsBackToTheMap) {
     EXPECT_TRUE(Obj("UI/PlayPanel")->activeSelf());
     gm()->PlayClicked();
     EXPECT_FALSE(Obj("UI/PlayPanel")->activeSelf());
+    // The reason is in the trace too (written out when the engine goes).
+    logs.reset();
+    e.reset();
+    std::ifstream trace(dir / "trace.jsonl");
+    std::string traced((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    EXPECT_NE(traced.find("\"kind\":\"level-not-opened\""), std::string::npos) << traced;
+    EXPECT_NE(traced.find("cannot load scene \\\"Scene2\\\""), std::string::npos) << traced;
 }
 
 // A completion counts once: a second one, or one with no level open, is ignored and logged.
