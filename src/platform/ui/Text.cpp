@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/scenefile/ComponentRegistry.h"
 #include "platform/ui/FontFace.h"
@@ -29,13 +30,6 @@ bool Fits(const TextLayoutResult& r, Vec2 box) {
     constexpr float kSlack = 0.5f;  // rounding in the layout must not shrink a text that fits
     return r.extent.x <= box.x + kSlack && r.extent.y <= box.y + kSlack;
 }
-
-// Drops whole UTF-8 characters from the end; trailing spaces go too.
-void DropLastCharacter(std::string& s) {
-    while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
-    if (!s.empty()) s.pop_back();
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-}
 }  // namespace
 
 const TextLayoutResult& Text::Layout(Vec2 box, float canvasScale) {
@@ -57,31 +51,74 @@ const TextLayoutResult& Text::Layout(Vec2 box, float canvasScale) {
     layout_ = build(fontSize, text);
     const float least = std::min(minFontSize, fontSize);
     if (bestFit && !Fits(layout_, box) && least > 0) {
-        // The largest size that fits, to a tenth of a unit.
+        // The largest size that fits, to a quarter of a unit. A text's extent grows about in
+        // step with its size, so the first try is the size that scales it into the box.
+        constexpr float kStep = 0.25f;
+        auto fitsAt = [&](float size, TextLayoutResult& out) {
+            out = build(size, text);
+            return Fits(out, box);
+        };
+        const Vec2 ext = layout_.extent;
+        float guess = fontSize * std::min(box.x / std::max(ext.x, 1e-3f), box.y / std::max(ext.y, 1e-3f));
+        guess = std::clamp(guess, least, fontSize);
         float lo = least, hi = fontSize;
-        TextLayoutResult atLo = build(lo, text);
-        if (Fits(atLo, box)) {
-            while (hi - lo > 0.1f) {
+        bool found = false;
+        TextLayoutResult best, r;
+        if (fitsAt(guess, r)) {
+            lo = guess;
+            best = std::move(r);
+            found = true;
+            hi = std::min(fontSize, guess * 1.15f);
+            if (hi - lo > kStep && fitsAt(hi, r)) {
+                lo = hi;
+                best = std::move(r);
+                hi = fontSize;
+            }
+        } else {
+            hi = guess;
+            if (fitsAt(least, r)) {
+                lo = least;
+                best = std::move(r);
+                found = true;
+            }
+        }
+        if (found) {
+            while (hi - lo > kStep) {
                 float mid = (lo + hi) * 0.5f;
-                TextLayoutResult r = build(mid, text);
-                if (Fits(r, box)) {
+                if (fitsAt(mid, r)) {
                     lo = mid;
-                    atLo = std::move(r);
+                    best = std::move(r);
                 } else {
                     hi = mid;
                 }
             }
-        } else if (!rich) {
-            // Even the smallest size overflows: shorten the text until it fits with an ellipsis.
-            std::string s = text;
-            while (!s.empty() && !Fits(atLo, box)) {
-                DropLastCharacter(s);
-                atLo = build(lo, s + "...");
-                shown_ = s + "...";
+        } else {
+            lo = least;
+            if (!rich) {
+                // Even the smallest size overflows: the longest start of the text that fits with
+                // an ellipsis, found by halving over its character boundaries.
+                std::vector<size_t> ends;
+                for (size_t i = 1; i <= text.size(); ++i)
+                    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
+                auto shortened = [&](size_t n) {
+                    std::string cut = text.substr(0, n ? ends[n - 1] : 0);
+                    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+                    return cut + "...";
+                };
+                size_t good = 0, over = ends.size();  // `good` characters fit; `over` do not
+                while (over - good > 1) {
+                    size_t mid = (good + over) / 2;
+                    if (Fits(build(lo, shortened(mid)), box)) good = mid;
+                    else over = mid;
+                }
+                shown_ = shortened(good);
+                best = build(lo, shown_);
+            } else {
+                best = build(lo, text);
             }
         }
         fittedSize_ = lo;
-        layout_ = std::move(atLo);
+        layout_ = std::move(best);
     }
     key_ = std::move(k);
     laidOut_ = true;
