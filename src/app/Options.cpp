@@ -41,9 +41,12 @@ Script commands (times in seconds of game time; '#' starts a comment):
   at T tap X Y | at T tap NAME
   at T drag FROM to TO over S       FROM and TO: a NAME or X Y
   at T mouse down X Y | at T mouse move X Y [over S] | at T mouse up
+  at T finger N down X Y            (and move, up, tap, drag): finger N, 1 to 10; 1 without it
+  at T resize WxH                   the screen turns or changes size (headless runs)
   at T quit
-Positions are pixels from the bottom left; NAME is an interface or scene object, aimed at
-its centre on screen. Touch commands drive the first finger.
+Numbers are decimal (12, 0.5, -3, 2e3). Positions are pixels from the bottom left; NAME is an
+interface or scene object, aimed at its centre on screen; a name with spaces goes in double
+quotes ("Main Camera").
 )";
 }
 

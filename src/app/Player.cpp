@@ -9,6 +9,7 @@
 #include "app/Registration.h"
 #include "app/StateHash.h"
 #include "flow/GameManager.h"
+#include "flow/StandaloneLevel.h"
 #include "platform/ads/DemoAdNetwork.h"
 #include "platform/core/Engine.h"
 #include "platform/scenefile/AssetLibrary.h"
@@ -134,6 +135,21 @@ void Player::TakeDueScreenshots(bool atEnd) {
     }
 }
 
+void Player::Resize(int width, int height) {
+    platform::Engine& e = *engine_;
+    std::string err;
+    if (frontEnd_) {
+        if (!frontEnd_->Resize(width, height, err)) {
+            e.log().Warning("resize to " + std::to_string(width) + "x" + std::to_string(height) + " skipped: " + err);
+            return;
+        }
+    } else {
+        e.screen().width = width;
+        e.screen().height = height;
+    }
+    e.trace().Write("resize", {{"width", width}, {"height", height}});
+}
+
 int Player::CheckScenes() {
     platform::Engine& e = *engine_;
     fs::path root = e.config().assetsDir;
@@ -177,6 +193,8 @@ int Player::Run() {
     if (options_.checkScenes) return CheckScenes();
     platform::Engine& e = *engine_;
     const std::string first = options_.scene.empty() ? "Map" : options_.scene;
+    // A level opened by itself has no map to go back to: it restarts in place.
+    if (first != "Map") e.AddSystem(std::make_unique<flow::StandaloneLevel>(e));
     auto load = e.LoadSceneAdditive(first);
 
     const float fixedDt = 1.f / static_cast<float>(options_.fps);
@@ -190,7 +208,11 @@ int Player::Run() {
     bool jumpPending = false;
     while (true) {
         if (frontEnd_ && !frontEnd_->PumpEvents(e.input())) break;
-        if (hasScript_) script_.Apply(e.time().time, e.input(), locate);
+        if (hasScript_) {
+            script_.Apply(e.time().time, e.input(), locate);
+            int w = 0, h = 0;
+            if (script_.TakeResize(w, h)) Resize(w, h);
+        }
         float dt = fixedDt;
         if (!options_.headless && frontEnd_) {
             double now = frontEnd_->WallSeconds();

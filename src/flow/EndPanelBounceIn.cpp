@@ -1,6 +1,7 @@
 #include "flow/EndPanelBounceIn.h"
 
 #include "flow/SceneControllerParent.h"
+#include "flow/StandaloneLevel.h"
 #include "platform/core/Engine.h"
 #include "platform/scenefile/ComponentRegistry.h"
 #include "platform/tween/TweenEngine.h"
@@ -28,6 +29,9 @@ void EndPanelBounceIn::Describe(TypeBuilder<EndPanelBounceIn>& t) {
     t.Field("successImage", &EndPanelBounceIn::successImage).Required();
     t.Field("hasRetry", &EndPanelBounceIn::hasRetry);
     t.Field("goRetryButton", &EndPanelBounceIn::goRetryButton);
+    t.Field("imgBadge", &EndPanelBounceIn::imgBadge);
+    t.Field("lostBadgeColor", &EndPanelBounceIn::lostBadgeColor);
+    t.Field("goNotYet", &EndPanelBounceIn::goNotYet);
     t.Operation("RetryLevelClicked", &EndPanelBounceIn::RetryLevelClicked);
 }
 
@@ -36,6 +40,8 @@ void EndPanelBounceIn::Start() {
         sp = scripts->GetComponent<SceneControllerParent>();
     if (imgFullFadeBackground) imgFullFadeBackground->object().SetActive(false);
     goPanel->SetActive(false);
+    if (imgBadge) badgeColor_ = imgBadge->color;
+    if (goNotYet) goNotYet->SetActive(false);
     tBadgeLocation = goBadgePanel->position();
     tTextLocation = goTextPanel->position();
     TweenEngine& tw = engine().tweens();
@@ -51,6 +57,8 @@ void EndPanelBounceIn::LevelComplete() {
     tmpMessage->text = successText;
     imgWonLost->picture = successImage;
     for (SceneObject* p : particles) p->SetActive(true);
+    if (imgBadge) imgBadge->color = badgeColor_;
+    if (goNotYet) goNotYet->SetActive(false);
     StartRoutine(AnimatePanel());
 }
 
@@ -58,10 +66,21 @@ void EndPanelBounceIn::LevelFailed() {
     tmpMessage->text = failText;
     imgWonLost->picture = failImage;
     if (hasRetry && goRetryButton) goRetryButton->SetActive(true);
+    if (imgBadge) imgBadge->color = lostBadgeColor;
+    if (goNotYet) goNotYet->SetActive(true);
     StartRoutine(AnimatePanel());
 }
 
-void EndPanelBounceIn::LevelLoad() { StartRoutine(AnimateRemovePanel(goPanel)); }
+void EndPanelBounceIn::LevelLoad() {
+    StartRoutine(AnimateRemovePanel(goPanel));
+    // Without the map nothing closes the level: offer to play it again instead.
+    if (sp && !sp->manager && engine().system<StandaloneLevel>()) StartRoutine(OfferRestartAfterSlide());
+}
+
+Routine EndPanelBounceIn::OfferRestartAfterSlide() {
+    co_await Wait(0.5f);
+    if (auto* host = engine().system<StandaloneLevel>()) host->OfferRestart();
+}
 
 void EndPanelBounceIn::RetryLevelClicked() {
     goPanel->SetActive(false);

@@ -27,6 +27,7 @@ void MapMovement::Describe(TypeBuilder<MapMovement>& t) {
     t.Field("tmpBadgeInstructions", &MapMovement::tmpBadgeInstructions).Required();
     t.Field("goFinale", &MapMovement::goFinale);
     t.Field("finaleParticles", &MapMovement::finaleParticles);
+    t.Field("goCannotOpen", &MapMovement::goCannotOpen);
     t.Operation("TestMoveWon", &MapMovement::TestMoveWon);
 }
 
@@ -36,6 +37,7 @@ void MapMovement::Start() {
     LoadBadgeData();
     GetReadyToEarnBadge();
     if (goFinale) goFinale->SetActive(false);
+    if (goCannotOpen) goCannotOpen->SetActive(false);
     StartRoutine(MoveToBadge(0));
 }
 
@@ -133,6 +135,22 @@ void MapMovement::JumpToBadge(int badgeId) {
 void MapMovement::BringBackPlayPanel() {
     GetReadyToEarnBadge();
     DropPanelIn(lastBadge);
+}
+
+}  // namespace flow
+
+namespace flow {
+
+void MapMovement::ShowCannotOpen() {
+    if (goCannotOpen) StartRoutine(CannotOpenCard());
+}
+
+Routine MapMovement::CannotOpenCard() {
+    // A second failure while the card is up keeps it up for its own full time.
+    const int show = ++cannotOpenShows_;
+    goCannotOpen->SetActive(true);
+    co_await Wait(kCannotOpenSeconds);
+    if (show == cannotOpenShows_) goCannotOpen->SetActive(false);
 }
 
 }  // namespace flow

@@ -5,6 +5,8 @@
 #include "flow/GameManager.h"
 #include "flow/LevelLoader.h"
 #include "flow/MapMovement.h"
+#include "flow/RestartPrompt.h"
+#include "flow/TallScreenPlacement.h"
 #include "platform/scenefile/ComponentRegistry.h"
 
 namespace flow {
@@ -15,6 +17,8 @@ void RegisterComponents(platform::ComponentRegistry& r) {
     r.Register<EarnBadge>("EarnBadge");
     r.Register<LevelLoader>("LevelLoader");
     r.Register<EndPanelBounceIn>("EndPanelBounceIn");
+    r.Register<RestartPrompt>("RestartPrompt");
+    r.Register<TallScreenPlacement>("TallScreenPlacement");
 }
 
 }  // namespace flow

@@ -2,7 +2,9 @@
 
 #include "flow/GameManager.h"
 #include "flow/LevelLoader.h"
+#include "flow/StandaloneLevel.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/render/Light.h"
 
 namespace flow {
@@ -17,7 +19,12 @@ void SceneControllerParent::GetGameManager() {
 }
 
 void SceneControllerParent::RestartLevel() {
-    if (!manager) return;
+    if (!manager) {
+        // Opened by itself: the player, when it runs the level alone, opens it afresh.
+        auto* host = engine().system<StandaloneLevel>();
+        if (host && object().scene()) host->Restart(object().scene()->name());
+        return;
+    }
     LevelLoader* loader = manager->level;
     loader->ReLoadLevel(loader->lastLevel);
 }
