@@ -10,6 +10,7 @@
 #include "app/StateHash.h"
 #include "flow/GameManager.h"
 #include "platform/ads/DemoAdNetwork.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/scenefile/AssetLibrary.h"
 #include "platform/scenefile/ComponentRegistry.h"
@@ -188,6 +189,8 @@ int Player::Run() {
             // A long stall (a dragged window, a breakpoint) resumes without a jump.
             dt = static_cast<float>(std::clamp(now - lastWall, 0.0, 0.1));
             lastWall = now;
+            // Sound stops and comes back with the game.
+            if (auto* audio = e.system<platform::AudioSystem>()) audio->SetPaused(frontEnd_->paused());
             if (frontEnd_->paused()) continue;
         }
         e.Frame(dt);

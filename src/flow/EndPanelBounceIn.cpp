@@ -1,6 +1,7 @@
 #include "flow/EndPanelBounceIn.h"
 
 #include "flow/SceneControllerParent.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/scenefile/ComponentRegistry.h"
 #include "platform/tween/TweenEngine.h"
@@ -51,6 +52,7 @@ void EndPanelBounceIn::LevelComplete() {
     tmpMessage->text = successText;
     imgWonLost->picture = successImage;
     for (SceneObject* p : particles) p->SetActive(true);
+    won_ = true;
     StartRoutine(AnimatePanel());
 }
 
@@ -58,6 +60,7 @@ void EndPanelBounceIn::LevelFailed() {
     tmpMessage->text = failText;
     imgWonLost->picture = failImage;
     if (hasRetry && goRetryButton) goRetryButton->SetActive(true);
+    won_ = false;
     StartRoutine(AnimatePanel());
 }
 
@@ -82,6 +85,7 @@ Routine EndPanelBounceIn::AnimatePanel() {
     co_await Wait(0.5f);
 
     goPanel->SetActive(true);
+    AudioSystem::Play(engine(), won_ ? "win" : "lose");
     tw.MoveTo(*goBadgePanel, tBadgeLocation, 1.5f, Ease::EaseOutBounce);
     tw.ScaleAxisTo(*goBadgePanel, 0, 1, 0.5f);
     co_await Wait(0.5f);

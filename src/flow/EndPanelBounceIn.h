@@ -52,6 +52,9 @@ public:
     platform::Routine AnimateRemovePanel(platform::SceneObject* panel);
 
     static void Describe(platform::TypeBuilder<EndPanelBounceIn>& t);
+
+private:
+    bool won_ = false;  // which jingle the panel brings
 };
 
 }  // namespace flow

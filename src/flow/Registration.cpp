@@ -1,5 +1,6 @@
 #include "flow/Registration.h"
 
+#include "flow/AudioToggles.h"
 #include "flow/EarnBadge.h"
 #include "flow/EndPanelBounceIn.h"
 #include "flow/GameManager.h"
@@ -15,6 +16,7 @@ void RegisterComponents(platform::ComponentRegistry& r) {
     r.Register<EarnBadge>("EarnBadge");
     r.Register<LevelLoader>("LevelLoader");
     r.Register<EndPanelBounceIn>("EndPanelBounceIn");
+    r.Register<AudioToggles>("AudioToggles");
 }
 
 }  // namespace flow
