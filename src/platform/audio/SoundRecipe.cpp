@@ -125,7 +125,8 @@ void Render(const Layer& l, std::vector<float>& out) {
         return static_cast<float>(rng) / 2147483648.f - 1.f;
     };
     double phase = 0, lp = 0, hp = 0;
-    const double attack = std::max(l.attack, 0.0005), release = std::min(l.release, l.length);
+    const double attack = std::max(l.attack, 0.0005);
+    const double relFrames = std::min(l.release, l.length) * kRate;
     // Glides are exponential: a ratio a frame.
     const double fRatio = std::pow(l.f1 / l.f0, 1.0 / (l.length * kRate));
     const double lpRatio = l.lp0 > 0 ? std::pow(l.lp1 / l.lp0, 1.0 / (l.length * kRate)) : 1;
@@ -162,7 +163,8 @@ void Render(const Layer& l, std::vector<float>& out) {
         }
         double env = std::min(1.0, t / attack);
         if (l.decay > 0) env *= l.sustain + (1 - l.sustain) * std::exp(-std::max(0.0, t - attack) / l.decay);
-        if (release > 0 && t > l.length - release) env *= std::max(0.0, (l.length - t) / release);
+        // The release reaches silence on the layer's last frame.
+        if (relFrames > 0 && static_cast<double>(n - 1 - i) < relFrames) env *= static_cast<double>(n - 1 - i) / relFrames;
         if (l.tremDepth != 0) env *= 1 - l.tremDepth * 0.5 * (1 - std::cos(kTwoPi * l.tremRate * t));
         out[first + i] += static_cast<float>(s * env * l.gain);
     }
