@@ -46,7 +46,7 @@ uint32_t Mixer::StartLocked(const float* data, uint32_t length, Channel ch, floa
     v.id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
     v.delay = delay;
-    v.step = std::clamp(pitch, 0.05f, 8.f);
+    v.step = static_cast<uint64_t>(std::llround(static_cast<double>(std::clamp(pitch, 0.05f, 8.f)) * 4294967296.0));
     v.gain = gain;
     pan = std::clamp(pan, -1.f, 1.f);
     // Balance, not constant power: a centred voice keeps its level on both sides.
@@ -201,6 +201,58 @@ void Mixer::Mix(float* out, int frames) {
     }
 }
 
+void Mixer::Render(Voice& v, float* bus, int i, int frames) {
+    constexpr float kFrac = 1.f / 4294967296.f;
+    const float* d = v.data;
+    const uint64_t end = static_cast<uint64_t>(v.length) << 32;
+    uint64_t p = v.pos;
+    const uint64_t step = v.step;
+    if (v.fadeStep == 0) {
+        // The common case, kept tight: a steady level.
+        const float gl = v.gain * v.fade * v.left, gr = v.gain * v.fade * v.right;
+        for (; i < frames; ++i) {
+            uint32_t idx = static_cast<uint32_t>(p >> 32);
+            float s = d[idx] + (d[idx + 1] - d[idx]) * (static_cast<float>(static_cast<uint32_t>(p)) * kFrac);
+            bus[2 * i] += s * gl;
+            bus[2 * i + 1] += s * gr;
+            p += step;
+            if (p >= end) {
+                if (!v.loop) {
+                    v.id = 0;
+                    return;
+                }
+                p -= end;
+            }
+        }
+        v.pos = p;
+        return;
+    }
+    for (; i < frames; ++i) {
+        uint32_t idx = static_cast<uint32_t>(p >> 32);
+        float s = (d[idx] + (d[idx + 1] - d[idx]) * (static_cast<float>(static_cast<uint32_t>(p)) * kFrac)) * v.gain * v.fade;
+        bus[2 * i] += s * v.left;
+        bus[2 * i + 1] += s * v.right;
+        v.fade += v.fadeStep;
+        if (v.fade <= 0) {
+            v.id = 0;
+            return;
+        }
+        if (v.fade >= 1) {
+            v.fade = 1;
+            v.fadeStep = 0;
+        }
+        p += step;
+        if (p >= end) {
+            if (!v.loop) {
+                v.id = 0;
+                return;
+            }
+            p -= end;
+        }
+    }
+    v.pos = p;
+}
+
 void Mixer::MixBlock(float* out, int frames) {
     std::fill(out, out + 2 * frames, 0.f);
     if (paused_) return;
@@ -222,34 +274,7 @@ void Mixer::MixBlock(float* out, int frames) {
                 v.delay -= skip;
                 i = static_cast<int>(skip);
             }
-            const float* d = v.data;
-            const double len = v.length;
-            for (; i < frames; ++i) {
-                uint32_t idx = static_cast<uint32_t>(v.pos);
-                float frac = static_cast<float>(v.pos - idx);
-                float s = (d[idx] + (d[idx + 1] - d[idx]) * frac) * v.gain * v.fade;
-                bus[2 * i] += s * v.left;
-                bus[2 * i + 1] += s * v.right;
-                if (v.fadeStep != 0) {
-                    v.fade += v.fadeStep;
-                    if (v.fade <= 0) {
-                        v.id = 0;
-                        break;
-                    }
-                    if (v.fade >= 1) {
-                        v.fade = 1;
-                        v.fadeStep = 0;
-                    }
-                }
-                v.pos += v.step;
-                if (v.pos >= len) {
-                    if (!v.loop) {
-                        v.id = 0;
-                        break;
-                    }
-                    v.pos -= len;
-                }
-            }
+            Render(v, bus, i, frames);
         }
         Ramp& r = channels_[ch];
         if (!any) {

@@ -53,8 +53,8 @@ private:
         uint32_t length = 0;
         uint32_t id = 0;          // 0: free
         uint32_t delay = 0;       // frames of silence before it starts (music notes inside a block)
-        double pos = 0;
-        double step = 1;
+        uint64_t pos = 0;         // frames, 32.32 fixed point
+        uint64_t step = 1ull << 32;
         float gain = 1, left = 1, right = 1;
         float fade = 1;           // its own envelope for stops
         float fadeStep = 0;       // per frame, negative while stopping
@@ -71,6 +71,8 @@ private:
     void StopLocked(Voice& v, float fadeSeconds);
     void SequenceLocked(int frames);
     void MixBlock(float* out, int frames);
+    // Adds the voice's next frames from `from` into the bus; frees it when it ends.
+    static void Render(Voice& v, float* bus, int from, int frames);
 
     mutable std::mutex mutex_;
     std::array<Voice, kMaxVoices> voices_{};

@@ -113,10 +113,37 @@ bool ReadLayer(const nlohmann::json& j, const std::string& where, Layer& l, std:
     return ok;
 }
 
+// One cycle of a sine, looked up with interpolation: synthesis at start-up stays cheap.
+class SineTable {
+public:
+    static constexpr int kSize = 4096;
+    SineTable() {
+        for (int i = 0; i <= kSize; ++i) t_[i] = static_cast<float>(std::sin(kTwoPi * i / kSize));
+    }
+    // `phase` in cycles, 0 <= phase < 1.
+    float operator()(double phase) const {
+        double x = phase * kSize;
+        int i = static_cast<int>(x);
+        float f = static_cast<float>(x - i);
+        return t_[i] + (t_[i + 1] - t_[i]) * f;
+    }
+
+private:
+    float t_[kSize + 1];
+};
+
+const SineTable& Sine() {
+    static const SineTable table;
+    return table;
+}
+
+double Wrap(double phase) { return phase - std::floor(phase); }
+
 // Adds one layer into `out`, which is long enough.
 void Render(const Layer& l, std::vector<float>& out) {
+    const SineTable& sine = Sine();
     const size_t first = static_cast<size_t>(std::llround(l.start * kRate));
-    const size_t n = static_cast<size_t>(std::llround(l.length * kRate));
+    const size_t n = std::min(static_cast<size_t>(std::llround(l.length * kRate)), out.size() - std::min(out.size(), first));
     uint32_t rng = l.seed * 2654435761u;
     auto noise = [&rng] {  // xorshift: the same sound on every run
         rng ^= rng << 13;
@@ -124,35 +151,43 @@ void Render(const Layer& l, std::vector<float>& out) {
         rng ^= rng << 5;
         return static_cast<float>(rng) / 2147483648.f - 1.f;
     };
-    double phase = 0, lp = 0, hp = 0;
-    const double attack = std::max(l.attack, 0.0005);
+    double phase = 0, vibPhase = 0, tremPhase = 0;
+    float lp = 0, hp = 0;
+    const double attackFrames = std::max(l.attack, 0.0005) * kRate;
     const double relFrames = std::min(l.release, l.length) * kRate;
     // Glides are exponential: a ratio a frame.
-    const double fRatio = std::pow(l.f1 / l.f0, 1.0 / (l.length * kRate));
-    const double lpRatio = l.lp0 > 0 ? std::pow(l.lp1 / l.lp0, 1.0 / (l.length * kRate)) : 1;
-    double f0 = l.f0, fc = l.lp0;
-    double lpA = fc > 0 ? 1 - std::exp(-kTwoPi * fc / kRate) : 0;
-    const double hpA = 1 - std::exp(-kTwoPi * l.highpass / kRate);
-    for (size_t i = 0; i < n && first + i < out.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        double f = f0;
-        f0 *= fRatio;
-        if (l.vibDepth != 0) f *= std::pow(2.0, l.vibDepth / 12.0 * std::sin(kTwoPi * l.vibRate * t));
-        phase += f / kRate;
-        phase -= std::floor(phase);
-        double s = 0;
+    const double frames = l.length * kRate;
+    const double fRatio = std::pow(l.f1 / l.f0, 1.0 / frames);
+    const double lpRatio = l.lp0 > 0 ? std::pow(l.lp1 / l.lp0, 1.0 / frames) : 1;
+    double f = l.f0, fc = l.lp0;
+    float lpA = fc > 0 ? static_cast<float>(1 - std::exp(-kTwoPi * fc / kRate)) : 0;
+    const float hpA = static_cast<float>(1 - std::exp(-kTwoPi * l.highpass / kRate));
+    // The decay falls by the same factor every frame after the attack.
+    const double decayStep = l.decay > 0 ? std::exp(-1.0 / (l.decay * kRate)) : 1;
+    double decay = 1;
+    const double crackle = l.density / kRate;
+    for (size_t i = 0; i < n; ++i) {
+        double fi = f;
+        f *= fRatio;
+        if (l.vibDepth != 0) {
+            fi *= std::exp2(l.vibDepth / 12.0 * sine(vibPhase));
+            vibPhase = Wrap(vibPhase + l.vibRate / kRate);
+        }
+        phase = Wrap(phase + fi / kRate);
+        float s = 0;
         switch (l.kind) {
-            case Wave::Sine: s = std::sin(kTwoPi * phase); break;
-            case Wave::Triangle: s = 4 * std::fabs(phase - 0.5) - 1; break;
-            case Wave::Square: s = phase < l.duty ? 0.8 : -0.8; break;
-            case Wave::Saw: s = 0.8 * (2 * phase - 1); break;
+            case Wave::Sine: s = sine(phase); break;
+            case Wave::Triangle: s = static_cast<float>(4 * std::fabs(phase - 0.5) - 1); break;
+            case Wave::Square: s = phase < l.duty ? 0.8f : -0.8f; break;
+            case Wave::Saw: s = static_cast<float>(0.8 * (2 * phase - 1)); break;
             case Wave::Noise: s = noise(); break;
-            case Wave::Crackle: s = (noise() + 1) * 0.5 < l.density / kRate ? noise() : 0.0; break;
+            case Wave::Crackle: s = (noise() + 1) * 0.5f < crackle ? noise() : 0.f; break;
         }
         if (fc > 0) {
-            if (lpRatio != 1) {
-                fc *= lpRatio;
-                lpA = 1 - std::exp(-kTwoPi * fc / kRate);
+            // A gliding cut-off is worked out again every 32 frames: close enough to hear no steps.
+            if (lpRatio != 1 && (i & 31) == 0) {
+                fc = l.lp0 * std::pow(lpRatio, static_cast<double>(i));
+                lpA = static_cast<float>(1 - std::exp(-kTwoPi * fc / kRate));
             }
             lp += lpA * (s - lp);
             s = lp;
@@ -161,11 +196,19 @@ void Render(const Layer& l, std::vector<float>& out) {
             hp += hpA * (s - hp);
             s -= hp;
         }
-        double env = std::min(1.0, t / attack);
-        if (l.decay > 0) env *= l.sustain + (1 - l.sustain) * std::exp(-std::max(0.0, t - attack) / l.decay);
+        const double at = static_cast<double>(i);
+        double env = at < attackFrames ? at / attackFrames : 1;
+        if (l.decay > 0 && at >= attackFrames) {
+            env *= l.sustain + (1 - l.sustain) * decay;
+            decay *= decayStep;
+        }
         // The release reaches silence on the layer's last frame.
         if (relFrames > 0 && static_cast<double>(n - 1 - i) < relFrames) env *= static_cast<double>(n - 1 - i) / relFrames;
-        if (l.tremDepth != 0) env *= 1 - l.tremDepth * 0.5 * (1 - std::cos(kTwoPi * l.tremRate * t));
+        if (l.tremDepth != 0) {
+            // 1 - depth * (1 - cos) / 2, with the cosine a quarter cycle on from the sine.
+            env *= 1 - l.tremDepth * 0.5 * (1 - sine(Wrap(tremPhase + 0.25)));
+            tremPhase = Wrap(tremPhase + l.tremRate / kRate);
+        }
         out[first + i] += static_cast<float>(s * env * l.gain);
     }
 }
