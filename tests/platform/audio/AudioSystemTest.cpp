@@ -9,9 +9,12 @@
 
 #include "platform/audio/MusicLoop.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/audio/Registration.h"
+#include "platform/audio/SoundCue.h"
 #include "platform/audio/SoundClip.h"
 #include "platform/core/Engine.h"
 #include "platform/scenefile/ComponentRegistry.h"
+#include "platform/scenefile/SceneFileLoader.h"
 #include "platform/ui/Button.h"
 
 using namespace platform;
@@ -47,6 +50,7 @@ protected:
         logs = std::make_unique<LogCapture>(e->log());
         e->registry().Register<Owner>("Owner");
         e->registry().Register<Button>("Button");
+        audio::RegisterComponents(e->registry());
         audio = &AudioSystem::Install(*e);
         ASSERT_TRUE(audio->nullDevice());
         audio->nullDevice()->Capture(true);
@@ -180,6 +184,48 @@ TEST_F(Audio, EveryButtonPlaysTheButtonSound) {
     b->Click();
     EXPECT_EQ(audio->mixer().ActiveVoices(Mixer::Channel::Effects), 1);
     EXPECT_EQ(TracedSounds(), std::vector<std::string>{"tone/effects"});
+}
+
+TEST_F(Audio, SceneCuesPlayOnStartOnPressAndOnCallAndLoopsStopWithTheirObject) {
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes/Cues.json") << R"({"objects": [
+        {"name": "Level", "components": [{"type": "MusicCue", "music": "music_b"}]},
+        {"name": "Hum", "components": [{"type": "SoundCue", "sound": "hum", "loop": true, "volume": 0.5}]},
+        {"name": "Knob", "components": [{"type": "Button"}, {"type": "SoundCue", "sound": "tone", "playOn": "Click"}]},
+        {"name": "Later", "components": [{"type": "SoundCue", "sound": "tone", "playOn": "Call"}]}]})";
+    audio->PushMusic(NewOwner("map"), "music_a");
+    auto load = e->LoadSceneAdditive("Cues");
+    Run(kDt);
+    ASSERT_FALSE(load->failed()) << load->error();
+    Run(kDt);
+    EXPECT_EQ(audio->mixer().music(), audio->Music("music_b"));
+    SoundCue* hum = e->Find("Hum")->GetComponent<SoundCue>();
+    EXPECT_TRUE(audio->IsPlaying(hum->voice()));
+    EXPECT_EQ(audio->mixer().ActiveVoices(Mixer::Channel::Effects), 1) << "the others wait for their press and call";
+    e->Find("Knob")->GetComponent<Button>()->Click();
+    e->Find("Later")->GetComponent<SoundCue>()->Play();
+    EXPECT_EQ(audio->mixer().ActiveVoices(Mixer::Channel::Effects), 3);
+    e->Find("Hum")->SetActive(false);
+    Run(0.3);
+    EXPECT_FALSE(audio->IsPlaying(hum->voice()));
+    e->UnloadScene("Cues");
+    Run(kDt);
+    EXPECT_EQ(audio->mixer().music(), audio->Music("music_a")) << "the map's music is back";
+
+    // A trigger that is not one of the four is refused when the file loads, naming the field.
+    SceneFileLoader loader(e->registry(), e->assets());
+    nlohmann::json j;
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    std::string err;
+    EXPECT_FALSE(loader.ParseJson(R"({"objects": [{"name": "A", "components": [{"type": "SoundCue", "sound": "tone", "playOn": "Tap"}]}]})",
+                                  "x.json", j, err) &&
+                 loader.BuildScene(j, "x.json", roots, err));
+    EXPECT_NE(err.find("field \"playOn\""), std::string::npos) << err;
+    EXPECT_NE(err.find("\"Start\", \"Enable\", \"Click\" or \"Call\""), std::string::npos) << err;
+    err.clear();
+    EXPECT_FALSE(loader.ParseJson(R"({"objects": [{"name": "A", "components": [{"type": "SoundCue"}]}]})", "x.json", j, err) &&
+                 loader.BuildScene(j, "x.json", roots, err));
+    EXPECT_NE(err.find("field \"sound\": required field is missing"), std::string::npos) << err;
 }
 
 }  // namespace
