@@ -174,12 +174,15 @@ void AudioSystem::PushMusic(const Component* owner, const std::string& name) {
 void AudioSystem::PopMusic(const Component* owner) {
     size_t before = musicStack_.size();
     std::erase_if(musicStack_, [&](auto& e) { return e.first == owner; });
-    if (musicStack_.size() != before) StartWantedMusic();
+    // A moment's grace: a retried level unloads and comes back a frame later, and its music
+    // should play on rather than give way to the map's and start again.
+    if (musicStack_.size() != before) musicSettleIn_ = kMusicSettle;
 }
 
 std::string AudioSystem::wantedMusic() const { return musicStack_.empty() ? std::string() : musicStack_.back().second; }
 
 void AudioSystem::StartWantedMusic() {
+    musicSettleIn_ = -1;
     const std::string want = musicOn_ ? wantedMusic() : std::string();
     if (want == playingMusic_) return;
     playingMusic_ = want;
@@ -229,6 +232,10 @@ void AudioSystem::AfterFrame() {
     if (musicStopIn_ >= 0 && !paused_) {
         musicStopIn_ -= dt;
         if (musicStopIn_ < 0) mixer_.PlayMusic(nullptr, 0);
+    }
+    if (musicSettleIn_ >= 0) {
+        musicSettleIn_ -= dt;
+        if (musicSettleIn_ < 0) StartWantedMusic();
     }
     device_->Advance(dt);
     std::erase_if(ownedLoops_, [&](auto& e) { return !mixer_.IsPlaying(e.second); });

@@ -88,6 +88,7 @@ public:
     // Music sits under the effects.
     static constexpr float kMusicLevel = 0.35f;
     static constexpr float kMusicFade = 0.6f;
+    static constexpr float kMusicSettle = 0.3f;
 
     void AfterFrame() override;
     void ComponentAdded(Component* c) override;
@@ -105,6 +106,7 @@ private:
     std::vector<std::pair<const Component*, std::string>> musicStack_;
     std::string playingMusic_;
     float musicStopIn_ = -1;  // seconds until a faded-out loop stops
+    float musicSettleIn_ = -1;  // seconds until the music follows a request that went
     std::vector<std::pair<const Component*, uint32_t>> ownedLoops_;
     std::map<std::string, const SoundClip*> clips_;
     std::map<std::string, const MusicLoop*> loops_;

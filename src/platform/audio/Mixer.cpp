@@ -12,6 +12,7 @@ namespace {
 
 // A stop never shorter than this: an instant cut clicks.
 constexpr float kMinFade = 0.004f;
+constexpr float kPauseFade = 0.008f;
 
 float PerFrame(float delta, float seconds) { return delta / (seconds * static_cast<float>(Mixer::kSampleRate)); }
 
@@ -128,7 +129,11 @@ const MusicLoop* Mixer::music() const {
 
 void Mixer::SetPaused(bool paused) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (paused == paused_) return;
     paused_ = paused;
+    // A short fade each way: a cut mid-wave would click.
+    master_.target = paused ? 0.f : 1.f;
+    master_.step = PerFrame(master_.target - master_.value, kPauseFade);
 }
 
 bool Mixer::paused() const {
@@ -255,7 +260,8 @@ void Mixer::Render(Voice& v, float* bus, int i, int frames) {
 
 void Mixer::MixBlock(float* out, int frames) {
     std::fill(out, out + 2 * frames, 0.f);
-    if (paused_) return;
+    // Paused and faded out: the voices wait where they are.
+    if (paused_ && master_.value <= 0) return;
     SequenceLocked(frames);
     if (musicFade_.step != 0) {
         musicFade_.value += musicFade_.step * static_cast<float>(frames);
@@ -294,6 +300,18 @@ void Mixer::MixBlock(float* out, int frames) {
             }
         }
     }
+    if (master_.step != 0)
+        for (int i = 0; i < frames; ++i) {
+            out[2 * i] *= master_.value;
+            out[2 * i + 1] *= master_.value;
+            master_.value += master_.step;
+            if ((master_.step > 0) == (master_.value >= master_.target)) {
+                master_ = Ramp{master_.target, master_.target, 0};
+                // Past the end of a fade-out the rest of the block is silent.
+                if (master_.value <= 0) std::fill(out + 2 * (i + 1), out + 2 * frames, 0.f);
+                break;
+            }
+        }
     // Peak limiter: instant attack, a tenth of a second to let go, so the sum of many voices
     // never passes the ceiling and is never clipped.
     for (int i = 0; i < frames; ++i) {

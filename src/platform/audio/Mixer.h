@@ -44,7 +44,8 @@ public:
     int ActiveVoices() const;
     int ActiveVoices(Channel channel) const;
 
-    // Writes `frames` stereo frames (2 floats each) to `out`; silence while paused.
+    // Writes `frames` stereo frames (2 floats each) to `out`. Paused, the output fades to
+    // silence in a few milliseconds and the voices hold until resumed, fading back in.
     void Mix(float* out, int frames);
 
 private:
@@ -84,6 +85,7 @@ private:
     uint32_t musicPos_ = 0;
     size_t musicNext_ = 0;
     Ramp musicFade_;
+    Ramp master_;                 // fades for pause and resume
     std::vector<float> bus_;      // one channel's mix of a block
     // The limiter's envelope.
     float peak_ = 0;

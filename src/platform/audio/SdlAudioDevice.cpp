@@ -37,7 +37,9 @@ SdlAudioDevice::~SdlAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudioDevice::SetPaused(bool paused) { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+// The device keeps pulling: the paused mixer fades to silence and holds, where stopping the
+// device would cut the last buffer off mid-wave.
+void SdlAudioDevice::SetPaused(bool) {}
 
 void SdlAudioDevice::Pull(void* self, uint8_t* stream, int bytes) {
     auto* d = static_cast<SdlAudioDevice*>(self);

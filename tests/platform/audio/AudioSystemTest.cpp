@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -70,10 +71,9 @@ protected:
         for (size_t i = c.size() - n; i < c.size(); ++i) p = std::max(p, std::fabs(c[i]));
         return p;
     }
-    // Ends the run: the trace file is complete once the engine is gone.
+    // The sounds traced so far, as "name/channel".
     std::vector<std::string> TracedSounds() {
-        logs.reset();
-        e.reset();
+        std::fflush(nullptr);
         std::vector<std::string> out;
         std::ifstream in(dir / "trace.jsonl");
         for (std::string line; std::getline(in, line);) {
@@ -153,11 +153,26 @@ TEST_F(Audio, ALevelsMusicGivesWayToTheMapsWhenItsOwnerGoes) {
     EXPECT_EQ(audio->wantedMusic(), "music_a");
     EXPECT_EQ(audio->mixer().music(), audio->Music("music_a"));
     EXPECT_FALSE(audio->IsPlaying(river)) << "a loop goes with its owner";
-    // Off while a level plays: nothing plays, and the map's loop is still the one wanted.
+    // A retry: the level goes and a fresh copy asks again a frame later; its music plays on.
+    Owner* first = NewOwner("level");
+    audio->PushMusic(first, "music_b");
+    Run(1.0);
+    auto count = [&](const char* s) {
+        std::vector<std::string> all = TracedSounds();
+        return std::count(all.begin(), all.end(), std::string(s));
+    };
+    const auto traced = count("music_b/music");
+    e->Destroy(&first->object());
+    Run(kDt);
+    audio->PushMusic(NewOwner("level"), "music_b");
+    Run(1.0);
+    EXPECT_EQ(count("music_b/music"), traced) << "not started again";
+    EXPECT_EQ(count("music_a/music"), 2) << "the map's came back once";
+    // Off while a level plays: nothing plays, and the level's loop is still the one wanted.
     audio->SetMusicOn(false);
     Run(1.0);
     EXPECT_EQ(audio->mixer().music(), nullptr);
-    EXPECT_EQ(audio->wantedMusic(), "music_a");
+    EXPECT_EQ(audio->wantedMusic(), "music_b");
 }
 
 TEST_F(Audio, PauseHoldsSoundsWhereTheyAreAndResumeFinishesThem) {
@@ -209,7 +224,7 @@ TEST_F(Audio, SceneCuesPlayOnStartOnPressAndOnCallAndLoopsStopWithTheirObject) {
     Run(0.3);
     EXPECT_FALSE(audio->IsPlaying(hum->voice()));
     e->UnloadScene("Cues");
-    Run(kDt);
+    Run(AudioSystem::kMusicSettle + 0.1);
     EXPECT_EQ(audio->mixer().music(), audio->Music("music_a")) << "the map's music is back";
 
     // A trigger that is not one of the four is refused when the file loads, naming the field.

@@ -139,13 +139,24 @@ TEST(Mixer, ChannelGainFadesAndPauseHoldsTheVoiceWhereItIs) {
     m.SetChannelGain(Channel::Effects, 1);
 
     m.SetPaused(true);
-    EXPECT_EQ(Peak(MixFrames(m, 20000)), 0.f);
+    out = MixFrames(m, 20000);
+    // Faded out within 10 ms, without a jump, then silent while the voice waits.
+    for (int f = 1; f < 441; ++f) EXPECT_LE(std::fabs(out[2 * f] - out[2 * f - 2]), 0.01f) << "frame " << f;
+    EXPECT_EQ(Peak(out, 2 * 441), 0.f);
     EXPECT_TRUE(m.IsPlaying(id));
+    const int fading = static_cast<int>(std::count_if(out.begin(), out.end(), [](float x) { return x != 0; })) / 2;
+    EXPECT_GT(fading, 0);
     m.SetPaused(false);
-    // 600 frames were played before the pause; the rest follow after it.
-    out = MixFrames(m, 9500);
-    EXPECT_NEAR(out[2 * 9399], 0.5f, 1e-5f);
-    EXPECT_EQ(out[2 * 9400], 0.f);
+    out = MixFrames(m, 10000);
+    EXPECT_LT(std::fabs(out[0]), 0.01f) << "fades back in";
+    EXPECT_NEAR(out[2 * 1000], 0.5f, 1e-5f);
+    // 600 frames were played before the pause and a few while it faded (the pieces mixed then
+    // in full); the rest follow, none lost to the 20000 paused frames.
+    int last = 0;
+    for (int f = 0; f < 10000; ++f)
+        if (out[2 * f] != 0) last = f;
+    EXPECT_LE(last + 1, 10000 - 600 - fading);
+    EXPECT_GE(last + 1, 10000 - 600 - fading - 441);
 }
 
 TEST(Mixer, AFullMixerGivesUpItsOldestOneShotButNeverALoop) {
