@@ -3,6 +3,7 @@
 #include "flow/GlobalStateManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/scenefile/ComponentRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiPicture.h"
@@ -25,6 +26,12 @@ void AudioToggles::Describe(TypeBuilder<AudioToggles>& t) {
 // Awake, before any component's Start: the map's first music and sounds already follow the
 // stored choice.
 void AudioToggles::Awake() { Apply(); }
+
+void AudioToggles::Update() {
+    const bool onMap = engine().activeScene() == object().scene();
+    for (Image* img : {imgSound, imgMusic})
+        if (img->object().activeSelf() != onMap) img->object().SetActive(onMap);
+}
 
 void AudioToggles::ToggleSound() {
     GlobalStateManager& state = GlobalStateManager::Instance();

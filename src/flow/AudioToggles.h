@@ -23,6 +23,8 @@ public:
     const platform::UiPicture* musicOffPicture = nullptr;
 
     void Awake() override;
+    // The buttons belong to the map: hidden while a level is the active scene.
+    void Update() override;
     void ToggleSound();
     void ToggleMusic();
 

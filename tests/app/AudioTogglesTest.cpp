@@ -122,6 +122,21 @@ TEST_F(AudioToggles, APressStoresTheChoiceAtOnceAndSilencesWhatPlays) {
     EXPECT_EQ(audio().mixer().music(), audio().Music("music_map"));
 }
 
+TEST_F(AudioToggles, TheButtonsLeaveTheScreenWhileALevelPlays) {
+    StartMap(1280, 720, true, true);
+    Scene* map = e->activeScene();
+    Scene* level = e->CreateScene("Scene9");
+    e->SetActiveScene(level);
+    e->Frame(kDt);
+    EXPECT_FALSE(Obj("SoundButton"));
+    EXPECT_FALSE(Obj("MusicButton"));
+    e->UnloadScene(level);
+    e->SetActiveScene(map);
+    e->Frame(kDt);
+    ASSERT_TRUE(Obj("SoundButton"));
+    EXPECT_TRUE(Obj("MusicButton"));
+}
+
 TEST_F(AudioToggles, TheStoredChoiceHoldsFromTheStart) {
     StartMap(1280, 720, false, false);
     EXPECT_FALSE(audio().soundOn());

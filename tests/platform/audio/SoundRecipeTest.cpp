@@ -136,6 +136,10 @@ TEST(SoundRecipe, EveryShippedSoundIsAudibleAndInRange) {
         loops += c->loops();
     }
     EXPECT_EQ(loops, 2) << "the river and the fire loop";
+    // The names the game's code and docs/audio.md give the levels.
+    for (const char* name : {"button", "travel", "badge", "panel", "win", "lose", "water", "steer", "crash", "drop_accepted",
+                             "drop_rejected", "swipe", "fire_crackle", "arrow_release", "arrow_hit", "jump", "landing"})
+        EXPECT_TRUE(fs::exists(kAssets / "sounds" / (std::string(name) + ".json"))) << name;
     EXPECT_EQ(pieces, 2) << "the map's and the levels' music";
 }
 
