@@ -11,6 +11,7 @@
 #include "flow/GameManager.h"
 #include "flow/StandaloneLevel.h"
 #include "platform/ads/DemoAdNetwork.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/scenefile/AssetLibrary.h"
 #include "platform/scenefile/ComponentRegistry.h"
@@ -219,6 +220,8 @@ int Player::Run() {
             // A long stall (a dragged window, a breakpoint) resumes without a jump.
             dt = static_cast<float>(std::clamp(now - lastWall, 0.0, 0.1));
             lastWall = now;
+            // Sound stops and comes back with the game.
+            if (auto* audio = e.system<platform::AudioSystem>()) audio->SetPaused(frontEnd_->paused());
             if (frontEnd_->paused()) continue;
         }
         e.Frame(dt);

@@ -15,6 +15,8 @@
 #include "platform/ads/DemoAdNetwork.h"
 #include "platform/anim/AnimController.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/Registration.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -73,6 +75,7 @@ void RegisterAllComponents(platform::ComponentRegistry& r) {
     r.Register<platform::Animator>("Animator");
     r.Register<platform::DemoPusher>("DemoPusher");
     r.Register<platform::DemoRagdoll>("DemoRagdoll");
+    platform::audio::RegisterComponents(r);
     // The game: each folder names its own types.
     adverts::RegisterComponents(r);
     flow::RegisterComponents(r);
@@ -94,6 +97,8 @@ void AddSystems(platform::Engine& engine) {
     engine.AddSystem(std::make_unique<platform::DemoAdNetwork>(engine));
     platform::AnimController::InstallLoader(engine.assets());
     if (!engine.system<platform::PhysicsWorld>()) engine.AddSystem(std::make_unique<platform::PhysicsWorld>(engine));
+    // Every button clicks.
+    platform::AudioSystem::Install(engine).SetButtonSound("button");
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "flow/SceneControllerParent.h"
 #include "flow/StandaloneLevel.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/scenefile/ComponentRegistry.h"
 #include "platform/tween/TweenEngine.h"
@@ -59,6 +60,7 @@ void EndPanelBounceIn::LevelComplete() {
     for (SceneObject* p : particles) p->SetActive(true);
     if (imgBadge) imgBadge->color = badgeColor_;
     if (goNotYet) goNotYet->SetActive(false);
+    won_ = true;
     StartRoutine(AnimatePanel());
 }
 
@@ -68,6 +70,7 @@ void EndPanelBounceIn::LevelFailed() {
     if (hasRetry && goRetryButton) goRetryButton->SetActive(true);
     if (imgBadge) imgBadge->color = lostBadgeColor;
     if (goNotYet) goNotYet->SetActive(true);
+    won_ = false;
     StartRoutine(AnimatePanel());
 }
 
@@ -101,6 +104,7 @@ Routine EndPanelBounceIn::AnimatePanel() {
     co_await Wait(0.5f);
 
     goPanel->SetActive(true);
+    AudioSystem::Play(engine(), won_ ? "win" : "lose");
     tw.MoveTo(*goBadgePanel, tBadgeLocation, 1.5f, Ease::EaseOutBounce);
     tw.ScaleAxisTo(*goBadgePanel, 0, 1, 0.5f);
     co_await Wait(0.5f);

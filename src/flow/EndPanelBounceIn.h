@@ -62,6 +62,7 @@ public:
 private:
     platform::Routine OfferRestartAfterSlide();
     platform::Color badgeColor_{1, 1, 1, 1};
+    bool won_ = false;  // which jingle the panel brings
 };
 
 }  // namespace flow

@@ -1,6 +1,7 @@
 #include "flow/MapMovement.h"
 
 #include "flow/EarnBadge.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -68,6 +69,8 @@ void MapMovement::GetReadyToEarnBadge() {
 
 void MapMovement::TravelTo(int badgeId) {
     Vec3 target = BadgePosts[static_cast<size_t>(badgeId)]->position() + cameraDelta;
+    // The first travel starts where the camera already is: no glide to hear.
+    if (Vec3::Distance(target, mainCamera->object().position()) > 0.5f) AudioSystem::Play(engine(), "travel");
     engine().tweens().MoveTo(mainCamera->object(), target, 2.f, Ease::EaseInOutCubic);
 }
 
@@ -75,6 +78,7 @@ void MapMovement::DropPanelIn(int badgeId) {
     LoadBadgePanel(badgeId);
     goPlayPanel->SetActive(true);
     engine().tweens().MoveAxisTo(*goPlayPanel, 1, playPanelStart.y, 1.f, Ease::EaseOutBounce);
+    AudioSystem::Play(engine(), "panel");
     lastBadge = badgeId;
 }
 

@@ -1,5 +1,6 @@
 #include "flow/Registration.h"
 
+#include "flow/AudioToggles.h"
 #include "flow/EarnBadge.h"
 #include "flow/EndPanelBounceIn.h"
 #include "flow/GameManager.h"
@@ -19,6 +20,7 @@ void RegisterComponents(platform::ComponentRegistry& r) {
     r.Register<EndPanelBounceIn>("EndPanelBounceIn");
     r.Register<RestartPrompt>("RestartPrompt");
     r.Register<TallScreenPlacement>("TallScreenPlacement");
+    r.Register<AudioToggles>("AudioToggles");
 }
 
 }  // namespace flow

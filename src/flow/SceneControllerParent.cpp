@@ -3,6 +3,7 @@
 #include "flow/GameManager.h"
 #include "flow/LevelLoader.h"
 #include "flow/StandaloneLevel.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Light.h"
@@ -16,6 +17,8 @@ void SceneControllerParent::Start() { GetGameManager(); }
 void SceneControllerParent::GetGameManager() {
     if (SceneObject* scripts = engine().Find(kGameScripts)) manager = scripts->GetComponent<GameManager>();
     if (manager && standaloneLight) standaloneLight->object().SetActive(false);
+    // Every level plays the levels' music over the map's while it is loaded.
+    if (auto* audio = engine().system<AudioSystem>()) audio->PushMusic(this, "music_level");
 }
 
 void SceneControllerParent::RestartLevel() {
