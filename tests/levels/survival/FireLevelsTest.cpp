@@ -9,6 +9,8 @@
 #include "flow/GameManager.h"
 #include "flow/SceneControllerParent.h"
 #include "levels/survival/FireRig.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiRect.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +83,38 @@ TEST(FireLevels, FromTheMapARepeatedWinningEventAwardsOneBadge) {
         rig.Run(12);
         EXPECT_EQ(rig.e->FindScene(scene), nullptr);
         EXPECT_EQ(gm->currentLevel(), c.level + 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// On a landscape and a portrait screen, each level's drop zone sits over its fire ring, the
+// tray lies wholly on screen below the zone, and every piece is in the tray.
+TEST(FireLevels, TheZoneCoversTheFireRingAndTheTrayFitsOnAnyScreen) {
+    for (const char* scene : {"Scene1", "Scene2"}) {
+        for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 1280}}) {
+            SCOPED_TRACE(std::string(scene) + " " + std::to_string(w) + "x" + std::to_string(h));
+            FireRig rig(scene, w, h);
+            ASSERT_FALSE(rig.load->failed()) << rig.load->error();
+            rig.Run(0.2);
+            auto* cam = rig.Obj("Main Camera")->GetComponent<platform::Camera>();
+            const platform::Vec3 ring = cam->WorldToScreenPoint(rig.Obj("FirePlace")->position());
+            const platform::UiRect zone = rig.Obj("Build/DropZone")->GetComponent<platform::RectTransform>()->ScreenRect();
+            EXPECT_NEAR(zone.center().x, ring.x, 1);
+            EXPECT_NEAR(zone.center().y, ring.y, 1);
+            const platform::UiRect tray = rig.Obj("Build/Tray")->GetComponent<platform::RectTransform>()->ScreenRect();
+            EXPECT_GE(tray.min.x, 0);
+            EXPECT_LE(tray.max.x, w);
+            EXPECT_GE(tray.min.y, 0);
+            EXPECT_LT(tray.max.y, zone.min.y);
+            platform::SceneObject* items = rig.Obj("Build/Tray");
+            for (size_t i = 0; i < items->childCount(); ++i) {
+                const platform::UiRect r = items->child(i)->GetComponent<platform::RectTransform>()->ScreenRect();
+                EXPECT_TRUE(tray.Contains(r.center())) << items->child(i)->name();
+            }
+        }
     }
 }
 
