@@ -75,6 +75,10 @@ TEST(FireScripts, TheRecordedSessionsOfBothLevelsEndAsRecorded) {
         // The logs out of turn and the stone come back with no event.
         {"cooking_win.txt", "--scene Scene2", {"DroppedAll(DropZone)"}},
         {"map_survival_win.txt", "", Join({{"scene-loaded Scene1", "DroppedAll(DropZone)"}, lit, {"scene-unloaded Scene1"}})},
+        // The retry replaces the level; the fresh copy goes when the session quits.
+        {"map_survival_lose_retry.txt", "",
+         Join({{"scene-loaded Scene1", "DroppedBad(DropZone)", "DroppedAll(DropZone)"}, lit,
+               {"scene-unloaded Scene1", "scene-loaded Scene1", "scene-unloaded Scene1"}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
