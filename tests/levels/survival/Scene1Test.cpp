@@ -176,3 +176,42 @@ TEST_F(Scene1, ARepeatedCompletionOrLateEventsDoNotChangeTheEnding) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Scene1, ARunResumedWithinTwoSecondsOfACancelLosesItsSmokeAtTheMarkUntilTheNextSwipe) {
+    rig.Run(0.2);
+    BuildGoodFire();
+    rig.Swipes(2);
+    const double cancelled = rig.now() - FireRig::kDt;
+    // Swiping again at once, one swipe short of lighting: the first cancel's sequence still
+    // puts the smoke away at its 2 s mark.
+    rig.Swipes(5, false, [&] { return rig.now() > cancelled + 1.0; });
+    ASSERT_TRUE(rig.Active("FirePlace/Smoke"));
+    while (rig.now() < cancelled + 2.0 + FireRig::kDt) rig.Frame();
+    EXPECT_FALSE(rig.Active("FirePlace/Smoke"));
+    EXPECT_TRUE(stick().IsSpinning);
+    rig.e->input().FingerUp(0, {0, 0});  // five kept: a release cancels only a shorter run
+    rig.Frame();
+    rig.Swipes(2, false, [&] { return rig.Active("FirePlace/Smoke"); });
+    EXPECT_TRUE(rig.Active("FirePlace/Smoke")) << "back with the next counted swipe";
+}
+
+TEST_F(Scene1, ALossWithNothingToShrinkOrShowStillShowsTheFailingFireAndThePanelAt4_3s) {
+    rig.Run(0.2);
+    level().goFireFail.clear();
+    level().goTentFail.clear();
+    level().SceneEvent("DroppedBad", "DropZone");
+    level().SceneEvent("DroppedAll", "DropZone");
+    level().SceneEvent("SwipesCompleted", "");
+    EXPECT_TRUE(rig.Active("FirePlace/FailFire"));
+    EXPECT_TRUE(rig.Active("FirePlace/FailSmoke"));
+    rig.Run(4.3 - FireRig::kDt);
+    EXPECT_NE(rig.message(), rig.panel().failText);
+    rig.Run(FireRig::kDt * 2);
+    EXPECT_EQ(rig.message(), rig.panel().failText);
+    EXPECT_FLOAT_EQ(rig.Obj("Camp/Tent")->localScale().x, 0.9f) << "nothing listed, nothing shrinks";
+    EXPECT_FALSE(rig.Active("Camp/BurntTent"));
+}
+
+}  // namespace
