@@ -1,11 +1,10 @@
 #include "levels/survival/Registration.h"
 
+#include "levels/survival/Scene1Controller.h"
 #include "platform/scenefile/ComponentRegistry.h"
 
 namespace levels::survival {
 
-void RegisterComponents(platform::ComponentRegistry& r) {
-    (void)r;
-}
+void RegisterComponents(platform::ComponentRegistry& r) { r.Register<Scene1Controller>("Scene1Controller"); }
 
 }  // namespace levels::survival
