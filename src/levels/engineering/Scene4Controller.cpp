@@ -2,10 +2,7 @@
 
 #include "flow/EndPanelBounceIn.h"
 #include "flow/GameManager.h"
-#if __has_include("input/DropZoneHandler.h")
 #include "input/DropZoneHandler.h"
-#define BT_HAS_DROPZONE 1
-#endif
 #include "levels/engineering/MoveTrackMulti.h"
 #include "levels/engineering/SoapboxCartCrashing.h"
 #include "platform/core/Engine.h"
@@ -20,9 +17,7 @@ void Scene4Controller::Describe(TypeBuilder<Scene4Controller>& t) {
     t.Field("endPanel", &Scene4Controller::endPanel).Required();
     t.Field("moving", &Scene4Controller::moving).Required();
     t.Field("crash", &Scene4Controller::crash).Required();
-#ifdef BT_HAS_DROPZONE
     t.Field("dropZone", &Scene4Controller::dropZone).Required();
-#endif
     t.Field("assembleCarRoot", &Scene4Controller::assembleCarRoot).Required();
     t.Field("driveCarRoot", &Scene4Controller::driveCarRoot).Required();
     t.Field("assembleCamera", &Scene4Controller::assembleCamera).Required();
@@ -42,9 +37,7 @@ void Scene4Controller::Start() {
 
 bool Scene4Controller::OnSceneEvent(const std::string& eventName, const std::string& args) {
     if (eventName == "DroppedBad") {
-#ifdef BT_HAS_DROPZONE
         if (dropZone->GetOrder() >= 2) wheelsOnTight = true;
-#endif
         return false;
     }
     if (eventName == "DroppedAll") {
