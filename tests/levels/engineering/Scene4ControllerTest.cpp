@@ -21,7 +21,7 @@ struct Level : CartRig {
     // Building done: the view changes and the ride begins.
     void StartRide(bool fastened = true) {
         ctrl().wheelsOnTight = fastened;
-        ctrl().SceneEvent("DroppedAll", "Zone");
+        ctrl().SceneEvent("DroppedAll", "CartZone");
         while (!ride().moving && e->time().time < 10) Frame();
     }
 };
@@ -41,7 +41,7 @@ TEST(Scene4, TheBuildingViewThenBothZoomsThenTheRideInThatOrder) {
     EXPECT_FALSE(lv.ride().moving);
 
     const float startFov = c.assembleCamera->fieldOfView;
-    EXPECT_FALSE(c.SceneEvent("DroppedAll", "Zone"));
+    EXPECT_FALSE(c.SceneEvent("DroppedAll", "CartZone"));
     EXPECT_FALSE(c.assembleCarPanel->activeSelf());
     std::vector<float> in, out;
     while (!lv.ride().moving && lv.e->time().time < 10) {
@@ -69,7 +69,7 @@ TEST(Scene4, TheBuildingViewThenBothZoomsThenTheRideInThatOrder) {
     EXPECT_EQ(lv.ride().sMoveIndex, 1);
 
     // A second report of the finished building begins no second ride.
-    c.SceneEvent("DroppedAll", "Zone");
+    c.SceneEvent("DroppedAll", "CartZone");
     lv.Run(2);
     EXPECT_EQ(lv.ride().sMoveIndex, 1);
     EXPECT_TRUE(c.driveCarRoot->activeSelf());
@@ -89,7 +89,7 @@ TEST(Scene4, TheSpannerFastensTheWheelsOnlyOnceTwoPartsAreInPlace) {
         const std::string ownFail = lv.panel().failText;
         if (k.partsInPlace >= 0) {
             c.dropZone->order = k.partsInPlace;
-            EXPECT_FALSE(c.SceneEvent("DroppedBad", "Zone"));
+            EXPECT_FALSE(c.SceneEvent("DroppedBad", "CartZone"));
         }
         c.dropZone->order = 2;  // later drops do not bring an early spanner back
         EXPECT_EQ(c.wheelsOnTight, k.fastened);
@@ -196,7 +196,7 @@ TEST(Scene4, ARockBeforeTheRideIsSetUpLosesAndStartsNoRide) {
     Level lv;
     ASSERT_FALSE(lv.load->failed()) << lv.load->error();
     auto& c = lv.ctrl();
-    c.SceneEvent("DroppedAll", "Zone");
+    c.SceneEvent("DroppedAll", "CartZone");
     lv.Run(0.2);
     EXPECT_TRUE(c.SceneEvent("Collided", "Rock"));
     lv.Run(3);
