@@ -93,6 +93,7 @@ TEST(Scene4, TheSpannerFastensTheWheelsOnlyOnceTwoPartsAreInPlace) {
         }
         c.dropZone->order = 2;  // later drops do not bring an early spanner back
         EXPECT_EQ(c.wheelsOnTight, k.fastened);
+        const float cameraX = lv.ride().cameraOffSet.x;
         lv.StartRide(c.wheelsOnTight);
         const double rideStart = lv.e->time().time;
         lv.Run(1.5);
@@ -100,12 +101,13 @@ TEST(Scene4, TheSpannerFastensTheWheelsOnlyOnceTwoPartsAreInPlace) {
         if (k.fastened) {
             EXPECT_EQ(lv.panel().failText, ownFail);
             EXPECT_TRUE(lv.ride().canSteer);
+            EXPECT_FLOAT_EQ(lv.ride().cameraOffSet.x, cameraX);
             EXPECT_NEAR(wheel.localPosition().x, -0.45f, 1e-4);
         } else {
             EXPECT_EQ(lv.panel().failText, "Lose Wheels!");
             EXPECT_FALSE(lv.ride().canSteer);
             EXPECT_LT(wheel.localPosition().x, -0.55f);
-            EXPECT_NEAR(lv.ride().cameraOffSet.x, -11 + 5, 1e-4);
+            EXPECT_NEAR(lv.ride().cameraOffSet.x, cameraX + 5, 1e-4);
         }
         EXPECT_LT(lv.e->time().time - rideStart, 2);
         EXPECT_TRUE(lv.ride().moving);
