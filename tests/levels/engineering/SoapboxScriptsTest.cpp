@@ -98,28 +98,40 @@ TEST(SoapboxScripts, TheRecordedRacesOfTheShippedLevelWinAndLose) {
     }
 }
 
-TEST(SoapboxScripts, TheLevelPlaysFromTheMapAndClosesAfterTheWin) {
-    fs::path dir = fs::temp_directory_path() / ("bt-soapbox-map-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::path trace = dir / "trace.jsonl";
-    std::string cmd = std::string(BT_BINARY) + " --headless --dev --level 4 --script " +
-                      Script("map_engineering_win.txt").string() + " --trace " + trace.string() + " --settings " +
-                      (dir / "settings").string() + " 2>&1";
-    std::string output;
-    int code = -1;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
-        int status = pclose(p);
-        if (WIFEXITED(status)) code = WEXITSTATUS(status);
+TEST(SoapboxScripts, TheLevelPlaysFromTheMapAndComesBack) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        // Won: the level closes behind the cover and the map awards the badge.
+        {"map_engineering_win.txt",
+         {"scene-loaded Scene4", "DroppedBad(CartZone)", "DroppedAll(CartZone)", "Finished()", "scene-unloaded Scene4"}},
+        // Lost on a rock, then retried from the result panel: a fresh copy of the level.
+        {"map_engineering_lose_retry.txt",
+         {"scene-loaded Scene4", "DroppedBad(CartZone)", "DroppedAll(CartZone)", "Collided(Rock)", "scene-unloaded Scene4",
+          "scene-loaded Scene4", "scene-unloaded Scene4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::path dir = fs::temp_directory_path() / ("bt-soapbox-map-" + std::to_string(::getpid()) + "-" + c.script);
+        fs::create_directories(dir);
+        fs::path trace = dir / "trace.jsonl";
+        std::string cmd = std::string(BT_BINARY) + " --headless --dev --level 4 --script " + Script(c.script).string() +
+                          " --trace " + trace.string() + " --settings " + (dir / "settings").string() + " 2>&1";
+        std::string output;
+        int code = -1;
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            std::array<char, 4096> buf;
+            size_t n;
+            while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
+            int status = pclose(p);
+            if (WIFEXITED(status)) code = WEXITSTATUS(status);
+        }
+        EXPECT_EQ(code, 0) << output;
+        EXPECT_EQ(EventsOf(trace, true), c.events) << output;
+        fs::remove_all(dir);
     }
-    EXPECT_EQ(code, 0) << output;
-    EXPECT_EQ(EventsOf(trace, true),
-              (std::vector<std::string>{"scene-loaded Scene4", "DroppedBad(CartZone)", "DroppedAll(CartZone)", "Finished()",
-                                        "scene-unloaded Scene4"}))
-        << output;
-    fs::remove_all(dir);
 }
 
 }  // namespace
