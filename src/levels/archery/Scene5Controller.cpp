@@ -111,9 +111,13 @@ Routine Scene5Controller::FireArrow() {
     SceneObject* shot = firingArrow;
     TrailsEnabler* trails = shot->GetComponent<TrailsEnabler>();
     shot->SetParent(goTarget, true);
-    Vec3 landing = LandingOffset(playerTarget->position());
+    Vec3 aim = playerTarget->position();
+    Vec3 landing = LandingOffset(aim);
+    bool hit = IsHit(landing);
+    // Recorded sessions show each shot: which arrow, where the aim stood, and the score.
+    engine().trace().Write("archery-shot", {{"arrow", arrow}, {"aimY", aim.y}, {"aimZ", aim.z}, {"hit", hit}});
     if (trails) trails->TrailsEnabled(true);
-    if (IsHit(landing)) {
+    if (hit) {
         ++hits;
         StartRoutine(TargetRecord(true));
         StartRoutine(TargetScored());
