@@ -14,22 +14,28 @@
 #include "platform/ui/Text.h"
 
 // An engine with an archery scene loaded by itself (the shipped "Scene5" unless told
-// otherwise), at 1280x720 (so a pull must pass 90 px) and 60 frames a second, with one finger.
+// otherwise; an empty scene for "") at 1280x720 (so a pull must pass 90 px), 60 frames a
+// second, with one finger.
 class ArcheryRig {
 public:
     static constexpr float kDt = 1.f / 60.f;
 
     static std::filesystem::path DataDir() { return std::filesystem::path(BT_TEST_DATA) / "archery"; }
 
-    explicit ArcheryRig(const std::string& scene = "Scene5", uint64_t seed = 1) {
+    explicit ArcheryRig(const std::string& scene = "Scene5", uint64_t seed = 1, int height = 720) {
         platform::EngineConfig cfg;
         cfg.assetsDir = BADGETRAIL_ASSETS;
         cfg.extraSceneDirs = {DataDir()};
         cfg.seed = seed;
+        cfg.height = height;
         e = std::make_unique<platform::Engine>(cfg);
         e->log().SetEcho(false);
         app::RegisterAllComponents(e->registry());
         app::AddSystems(*e);
+        if (scene.empty()) {
+            e->SetActiveScene(e->CreateScene("Empty"));
+            return;
+        }
         load = e->LoadSceneAdditive(scene);
         e->Frame(kDt);
         if (!load->failed() && load->scene()) e->SetActiveScene(load->scene());
