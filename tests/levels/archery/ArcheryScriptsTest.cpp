@@ -75,4 +75,27 @@ TEST(ArcheryScripts, TheRecordedSessionsOfTheShippedLevelWinAndLose) {
     }
 }
 
+TEST(ArcheryScripts, TheLevelPlaysFromTheMapAndComesBack) {
+    struct Case {
+        const char* script;
+        double seconds;
+        std::vector<bool> shots;
+        std::vector<std::string> scenes;
+    };
+    const Case cases[] = {
+        // Won: the level closes behind the cover and the map awards the badge.
+        {"map_archery_win.txt", 30, {true, true, true}, {"scene-loaded", "scene-unloaded"}},
+        // Lost, then retried from the result panel: a fresh copy of the level.
+        {"map_archery_lose_retry.txt", 24, {true, false, true},
+         {"scene-loaded", "scene-unloaded", "scene-loaded", "scene-unloaded"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Replay r = Play(c.script, c.seconds, "--dev --level 5");
+        EXPECT_EQ(r.code, 0) << r.output;
+        EXPECT_EQ(r.shots, c.shots) << r.output;
+        EXPECT_EQ(r.scenes, c.scenes) << r.output;
+    }
+}
+
 }  // namespace
