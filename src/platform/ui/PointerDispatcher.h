@@ -37,6 +37,11 @@ public:
     // The object whose click handler the current press would click, while the
     // pointer is still over it and no drag began; null otherwise.
     SceneObject* pressedObject() const;
+    // The object being dragged, while a drag is in progress and it still exists; null otherwise.
+    // Lets drop targets show that they would take it.
+    SceneObject* draggedObject() const { return dragging_ ? drag_.get() : nullptr; }
+    // Where the pointer of the current gesture is, screen pixels.
+    Vec2 position() const { return pos_; }
 
 private:
     struct Held {

@@ -241,3 +241,36 @@ TEST(PointerEvents, DragDeltasAddUpToTheFingersPathAtAnyScale) {
         EXPECT_NEAR(item->position().y, end.y, 1e-2f);
     }
 }
+
+namespace {
+
+// A drop target can tell, frame by frame, what is being carried and where the pointer is; a
+// press that has not become a drag carries nothing, and neither does a destroyed element.
+TEST(PointerEvents, TheDispatcherTellsWhatIsCarriedAndWhere) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "carried element destroyed" : "released");
+        UiWorld w;
+        EventLog events;
+        SceneObject* item = w.Panel("Item", nullptr, {0, 0}, {100, 100});
+        item->AddComponent<Recorder>()->events = &events;
+        w.Frame();
+        const PointerDispatcher& p = w.ui->pointer();
+        EXPECT_EQ(p.draggedObject(), nullptr);
+        w.Press({960, 540});
+        EXPECT_EQ(p.draggedObject(), nullptr);
+        EXPECT_EQ(p.position(), (Vec2{960, 540}));
+        w.Move({1000, 560});
+        EXPECT_EQ(p.draggedObject(), item);
+        EXPECT_EQ(p.position(), (Vec2{1000, 560}));
+        if (destroy) {
+            w.engine->Destroy(item);
+            w.Frame();
+            EXPECT_EQ(p.draggedObject(), nullptr);
+        } else {
+            w.Release({1000, 560});
+            EXPECT_EQ(p.draggedObject(), nullptr);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "input/DropZoneHandler.h"
+
+#include <algorithm>
+
+#include "flow/SceneControllerParent.h"
+#include "input/DragDrop.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/scenefile/ComponentRegistry.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InterfaceSystem.h"
+#include "platform/ui/RectTransform.h"
+
+namespace input {
+
+using platform::SceneObject;
+using platform::Vec2;
+
+void DropZoneHandler::Describe(platform::TypeBuilder<DropZoneHandler>& t) {
+    t.Field("dropOrder", &DropZoneHandler::dropOrder);
+    t.Field("dropBad", &DropZoneHandler::dropBad);
+    t.Field("sceneCamera", &DropZoneHandler::sceneCamera);
+    t.Field("dropGOAlignment", &DropZoneHandler::dropGOAlignment);
+    t.Field("glow", &DropZoneHandler::glow);
+}
+
+void DropZoneHandler::Awake() {
+    rect_ = object().GetComponent<platform::RectTransform>();
+    startScale_ = object().localScale();
+    if (glow) {
+        glowAlpha_ = glow->alpha();
+        glow->SetAlpha(0);
+    }
+}
+
+void DropZoneHandler::Start() { PlaceOverObject(); }
+
+void DropZoneHandler::PlaceOverObject() {
+    if (!sceneCamera || !dropGOAlignment) return;
+    // Interface objects' world positions are screen pixels, so the projected point is the place.
+    object().SetPosition(sceneCamera->WorldToScreenPoint(dropGOAlignment->position()));
+    placedWidth_ = engine().screen().width;
+    placedHeight_ = engine().screen().height;
+}
+
+void DropZoneHandler::Update() {
+    // A new window size moves the 3D object on the screen; follow it.
+    const platform::Screen& s = engine().screen();
+    if (placedWidth_ && (s.width != placedWidth_ || s.height != placedHeight_)) PlaceOverObject();
+
+    Hint want = Hint::Idle;
+    if (auto* ui = engine().system<platform::InterfaceSystem>()) {
+        SceneObject* dragged = ui->pointer().draggedObject();
+        if (dragged && dragged->GetComponent<DragDrop>()) {
+            SceneObject* under = ui->Raycast(ui->pointer().position());
+            bool over = under && (under == &object() || under->IsChildOf(&object()));
+            want = over ? Hint::Over : Hint::Carried;
+        }
+    }
+    if (want != hint_) ShowHint(want);
+}
+
+void DropZoneHandler::OnDisable() {
+    if (hint_ != Hint::Idle) ShowHint(Hint::Idle);
+}
+
+void DropZoneHandler::ShowHint(Hint h) {
+    hint_ = h;
+    platform::TweenEngine& tw = engine().tweens();
+    tw.Kill(scaleTween_);
+    tw.Kill(glowTween_);
+    float grow = h == Hint::Over ? kHoverGrow : h == Hint::Carried ? kCarriedGrow : 1.f;
+    scaleTween_ = tw.ScaleTo(object(), startScale_ * grow, kHintSeconds, platform::Ease::EaseOutCubic);
+    if (glow) {
+        float a = h == Hint::Over ? kGlowHover : h == Hint::Carried ? kGlowCarried : 0.f;
+        glowTween_ = tw.FadeTo(*glow, a * std::max(glowAlpha_, 0.f), kHintSeconds);
+    }
+}
+
+void DropZoneHandler::Send(const char* eventName) {
+    if (SceneObject* scripts = engine().Find(flow::SceneControllerParent::kSceneScripts))
+        if (auto* sp = scripts->GetComponent<flow::SceneControllerParent>()) sp->SceneEvent(eventName, object().name());
+}
+
+void DropZoneHandler::OnDrop(const platform::PointerEvent& e) {
+    if (!e.dragged) return;
+    DragDrop* item = e.dragged->GetComponent<DragDrop>();
+    if (!item) return;
+    const std::string& name = e.dragged->name();
+    Vec2 here = rect_ ? rect_->GetAnchoredPosition() : Vec2{};
+    if (item->badItem) {
+        if (std::find(dropBad.begin(), dropBad.end(), name) == dropBad.end()) {
+            item->GoodDropReset();
+            return;
+        }
+        item->GoodDrop(here, false);
+        Send("DroppedBad");
+        return;
+    }
+    const int need = static_cast<int>(dropOrder.size());
+    if (dropOrder.empty()) {
+        item->GoodDrop(here, false);
+    } else if (order < need && dropOrder[static_cast<size_t>(order)] == name) {
+        ++order;
+        item->GoodDrop(here, false);
+    } else {
+        item->GoodDropReset();
+        return;
+    }
+    if (order >= need) Send("DroppedAll");
+}
+
+}  // namespace input
