@@ -89,11 +89,13 @@ Routine Scene6Controller::StartSceneAnim() {
 
 Routine Scene6Controller::PlayerControlsShowAnim(float delay) {
     co_await Wait(delay);
+    // A tap may launch the waiting scout before the panel opens or while it opens (the needle
+    // is freed at once after a good landing): that scout must not be sent again, so the panel
+    // stays closed and the needle frozen until its run has come down.
+    if (!Waiting()) co_return;
     engine().tweens().ScaleAxisTo(controls->object(), 0, 1, 1);
     co_await Wait(1.f);
-    // A tap during the opening has already launched the waiting scout: the needle stays
-    // frozen until that run has come down.
-    if (launched_ < playerCount && !ended_) stopped = false;
+    if (Waiting()) stopped = false;
 }
 
 Routine Scene6Controller::PlayerControlsHideAnim() {
@@ -108,6 +110,8 @@ Routine Scene6Controller::EndRoutine() {
     endPanel->LevelLoad();
     if (manager) manager->LevelCompleted();
 }
+
+bool Scene6Controller::Waiting() const { return launched_ < playerCount && !ended_; }
 
 void Scene6Controller::RagDollCollison() {
     for (SceneObject* s : stackGO) {
@@ -134,7 +138,7 @@ void Scene6Controller::MakePlayer() {
 bool Scene6Controller::OnSceneEvent(const std::string& eventName, const std::string& args) {
     if (eventName == "Tap" && !stopped) {
         // Only a scout that waits is sent, and each one only once.
-        if (playerCount > launched_ && !ended_) {
+        if (Waiting()) {
             stopped = true;
             StartRoutine(PlayerControlsHideAnim());
             partReadyPlayer->object().SetActive(false);

@@ -94,6 +94,8 @@ protected:
     bool OnSceneEvent(const std::string& eventName, const std::string& args) override;
 
 private:
+    // A scout has been made and not yet sent on its run.
+    bool Waiting() const;
     // Scouts whose run has started, and of those the runs that have come down.
     int launched_ = 0;
     int completed_ = 0;

@@ -12,6 +12,9 @@
 #include "levels/gymnastics/StackingPlayerAnimation.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/scenefile/ComponentRegistry.h"
 
 // The shipped Gymnastics level opened by itself (no map, no game manager), at 1280x720 and 60
