@@ -71,6 +71,10 @@ TEST(GymScripts, TheRecordedSessionsOfTheShippedLevelWinAndLose) {
         {"map_gymnastics_win.txt", "--dev --level 6", {"0 : 22 : 1", "1 : 40 : 2", "2 : 58 : 3"},
          {"scene-loaded Scene6", "Trampoline()", "CompletedRun(Good)", "Trampoline()", "CompletedRun(Good)",
           "Trampoline()", "CompletedRun(Good)", "scene-unloaded Scene6"}},
+        // Lost from the map and retried from the panel: a fresh copy of the level, no badge.
+        {"map_gymnastics_lose_retry.txt", "--dev --level 6", {"0 : 22 : 1", "1 : 24 : 1"},
+         {"scene-loaded Scene6", "Trampoline()", "CompletedRun(Good)", "Trampoline()", "CompletedRun(Failed)",
+          "scene-unloaded Scene6", "scene-loaded Scene6", "scene-unloaded Scene6"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -78,8 +82,8 @@ TEST(GymScripts, TheRecordedSessionsOfTheShippedLevelWinAndLose) {
         EXPECT_EQ(r.code, 0) << r.output;
         EXPECT_EQ(r.runs, c.runs) << r.output;
         EXPECT_EQ(r.events, c.events) << r.output;
-        if (std::string(c.start).find("--level") != std::string::npos)
-            EXPECT_NE(r.output.find("All six badges earned!"), std::string::npos) << r.output;
+        const bool finale = r.output.find("All six badges earned!") != std::string::npos;
+        EXPECT_EQ(finale, std::string(c.script) == "map_gymnastics_win.txt") << r.output;
     }
 }
 
