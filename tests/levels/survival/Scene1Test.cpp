@@ -2,14 +2,12 @@
 // the fire built by dragging pieces onto the ring, then lit by swiping the drill.
 #include <gtest/gtest.h>
 
-#include "flow/GameManager.h"
 #include "levels/decor/SpinnerY.h"
 #include "levels/survival/FireRig.h"
 #include "levels/survival/Scene1Controller.h"
 #include "platform/render/ParticleEffect.h"
 
 using platform::Vec2;
-using platform::Vec3;
 
 namespace {
 
