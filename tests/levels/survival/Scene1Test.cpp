@@ -2,10 +2,13 @@
 // the fire built by dragging pieces onto the ring, then lit by swiping the drill.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "levels/decor/SpinnerY.h"
 #include "levels/survival/FireRig.h"
 #include "levels/survival/Scene1Controller.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/ui/RectTransform.h"
 
 using platform::Vec2;
 
@@ -210,6 +213,32 @@ TEST_F(Scene1, ALossWithNothingToShrinkOrShowStillShowsTheFailingFireAndThePanel
     EXPECT_EQ(rig.message(), rig.panel().failText);
     EXPECT_FLOAT_EQ(rig.Obj("Camp/Tent")->localScale().x, 0.9f) << "nothing listed, nothing shrinks";
     EXPECT_FALSE(rig.Active("Camp/BurntTent"));
+}
+
+}  // namespace
+
+namespace {
+
+// The lighting step's hand sways between the arrows about its place, once a second each way
+// and back, from the middle whenever the hint is shown.
+TEST_F(Scene1, TheSwipeHintsHandSwaysAboutItsPlaceFromTheMomentItShows) {
+    rig.Run(0.2);
+    level().SceneEvent("DroppedAll", "DropZone");
+    auto* hand = rig.Obj("Swipe/Hint/Arrows/Hand")->GetComponent<platform::RectTransform>();
+    const Vec2 home = hand->GetAnchoredPosition();
+    EXPECT_FLOAT_EQ(home.x, 0);
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < 60; ++i) {
+        rig.Frame();
+        const Vec2 p = hand->GetAnchoredPosition();
+        EXPECT_FLOAT_EQ(p.y, home.y);
+        lo = std::min(lo, p.x - home.x);
+        hi = std::max(hi, p.x - home.x);
+    }
+    EXPECT_NEAR(hi, 55, 1);
+    EXPECT_NEAR(lo, -55, 1);
+    // A whole swing ends where it began, give or take one frame of travel.
+    EXPECT_NEAR(hand->GetAnchoredPosition().x, home.x, 55 * 2 * 3.1416 / 60 + 0.1);
 }
 
 }  // namespace
