@@ -2,6 +2,10 @@
 // dragging its pieces onto the ring in order; the last one lights it and wins.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "input/DropZoneHandler.h"
 #include "levels/cooking/Roasting.h"
 #include "levels/cooking/Scene2Controller.h"
 #include "levels/decor/SpinnerY.h"
@@ -51,7 +55,7 @@ TEST(Scene2, TheFireBuiltInOrderLightsCooksTheMeatAndWinsOpenedByItself) {
     EXPECT_TRUE(rig.Obj("FirePlace/Spit/Rod")->GetComponent<levels::decor::SpinnerY>()->IsSpinning);
     rig.Run(1.0);
     EXPECT_EQ(rig.message(), rig.panel().successText);
-    EXPECT_FALSE(rig.Active("Result/Panel/Retry"));
+    EXPECT_FALSE(rig.Active("Result/Panel/TextPart/Retry"));
     EXPECT_GT(roast.done(), 0.2f);
     EXPECT_LT(roast.done(), 0.6f);
     rig.Run(lit + 4.6 - rig.now());
@@ -72,6 +76,38 @@ TEST(Scene2, TheLevelIgnoresDroppedBadAndAnyEventButTheFirstDroppedAll) {
     EXPECT_TRUE(lvl.won());
     rig.Run(5);
     EXPECT_EQ(rig.message(), rig.panel().successText);
+}
+
+}  // namespace
+
+namespace {
+
+// The fire place as other scene data could set it up: a listed bad piece is taken and still
+// the level is won; with no order, the first good piece wins.
+TEST(Scene2, AListedBadPieceIsTakenWithoutLosingAndAnEmptyOrderWinsAtTheFirstGoodPiece) {
+    struct Case {
+        std::vector<std::string> dropOrder, dropBad, drags;  // the last drag wins
+    };
+    const Case cases[] = {
+        {{"Tinder", "Kindling", "Logs"}, {"Bottle"}, {"Bottle", "Tinder", "Kindling", "Logs"}},
+        {{}, {}, {"Logs"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drags.front());
+        FireRig rig("Scene2");
+        rig.Run(0.2);
+        auto& zone = *rig.Obj("Build/DropZone")->GetComponent<input::DropZoneHandler>();
+        zone.dropOrder = c.dropOrder;
+        zone.dropBad = c.dropBad;
+        for (size_t i = 0; i < c.drags.size(); ++i) {
+            EXPECT_FALSE(Level(rig).won()) << i;
+            rig.DragToZone(c.drags[i]);
+            EXPECT_FALSE(rig.Active("Build/Tray/" + c.drags[i])) << c.drags[i] << " is taken";
+        }
+        EXPECT_TRUE(Level(rig).won());
+        rig.Run(1);
+        EXPECT_EQ(rig.message(), rig.panel().successText);
+    }
 }
 
 }  // namespace

@@ -2,14 +2,15 @@
 // the fire built by dragging pieces onto the ring, then lit by swiping the drill.
 #include <gtest/gtest.h>
 
-#include "flow/GameManager.h"
+#include <algorithm>
+
 #include "levels/decor/SpinnerY.h"
 #include "levels/survival/FireRig.h"
 #include "levels/survival/Scene1Controller.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/ui/RectTransform.h"
 
 using platform::Vec2;
-using platform::Vec3;
 
 namespace {
 
@@ -125,11 +126,11 @@ TEST_F(Scene1, ABadPieceTheFirePlaceTakesSpoilsTheFireWhenItIsLit) {
         EXPECT_NEAR(r.Obj("Camp/Tent")->localScale().x, 0, 1e-4);
         EXPECT_TRUE(r.Active("Camp/BurntTent"));
         r.Run(lit + 4.25 - r.now());
-        EXPECT_FALSE(r.Active("Result/Panel/Retry"));
+        EXPECT_FALSE(r.Active("Result/Panel/TextPart/Retry"));
         EXPECT_NE(r.message(), r.panel().failText);
         r.Run(1.2);
         EXPECT_EQ(r.message(), r.panel().failText);
-        EXPECT_TRUE(r.Active("Result/Panel/Retry"));
+        EXPECT_TRUE(r.Active("Result/Panel/TextPart/Retry"));
         EXPECT_FALSE(r.Active("Celebrate/Left"));
         r.panel().RetryLevelClicked();  // nothing to reload without the map
         r.Run(0.5);
@@ -212,6 +213,32 @@ TEST_F(Scene1, ALossWithNothingToShrinkOrShowStillShowsTheFailingFireAndThePanel
     EXPECT_EQ(rig.message(), rig.panel().failText);
     EXPECT_FLOAT_EQ(rig.Obj("Camp/Tent")->localScale().x, 0.9f) << "nothing listed, nothing shrinks";
     EXPECT_FALSE(rig.Active("Camp/BurntTent"));
+}
+
+}  // namespace
+
+namespace {
+
+// The lighting step's hand sways between the arrows about its place, once a second each way
+// and back, from the middle whenever the hint is shown.
+TEST_F(Scene1, TheSwipeHintsHandSwaysAboutItsPlaceFromTheMomentItShows) {
+    rig.Run(0.2);
+    level().SceneEvent("DroppedAll", "DropZone");
+    auto* hand = rig.Obj("Swipe/Hint/Arrows/Hand")->GetComponent<platform::RectTransform>();
+    const Vec2 home = hand->GetAnchoredPosition();
+    EXPECT_FLOAT_EQ(home.x, 0);
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < 60; ++i) {
+        rig.Frame();
+        const Vec2 p = hand->GetAnchoredPosition();
+        EXPECT_FLOAT_EQ(p.y, home.y);
+        lo = std::min(lo, p.x - home.x);
+        hi = std::max(hi, p.x - home.x);
+    }
+    EXPECT_NEAR(hi, 55, 1);
+    EXPECT_NEAR(lo, -55, 1);
+    // A whole swing ends where it began, give or take one frame of travel.
+    EXPECT_NEAR(hand->GetAnchoredPosition().x, home.x, 55 * 2 * 3.1416 / 60 + 0.1);
 }
 
 }  // namespace
