@@ -255,6 +255,12 @@ TEST_F(Audio, SceneCuesPlayOnStartOnPressAndOnCallAndLoopsStopWithTheirObject) {
     EXPECT_FALSE(loader.ParseJson(R"({"objects": [{"name": "A", "components": [{"type": "SoundCue"}]}]})", "x.json", j, err) &&
                  loader.BuildScene(j, "x.json", roots, err));
     EXPECT_NE(err.find("field \"sound\": required field is missing"), std::string::npos) << err;
+    err.clear();
+    EXPECT_FALSE(loader.ParseJson(R"({"objects": [{"name": "A", "components": [{"type": "MusicCue", "music": "music_c"}]}]})", "x.json", j, err) &&
+                 loader.BuildScene(j, "x.json", roots, err));
+    EXPECT_NE(err.find("object \"A\""), std::string::npos) << err;
+    EXPECT_NE(err.find("field \"music\""), std::string::npos) << err;
+    EXPECT_NE(err.find("no sound \"music_c\" (sounds/music_c.json)"), std::string::npos) << err;
 }
 
 }  // namespace
