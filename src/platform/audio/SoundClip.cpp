@@ -13,7 +13,7 @@ void SoundClip::SetSamples(std::vector<float> samples, bool loops) {
     loops_ = loops;
     samples_.resize(samples.size() + 1);
     for (size_t i = 0; i < samples.size(); ++i)
-        samples_[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i] * 32768.f, -32768.f, 32767.f)));
+        samples_[i] = static_cast<int16_t>(std::lrint(std::clamp(samples[i] * 32768.f, -32768.f, 32767.f)));
     // A loop's guard repeats its first sample, so the seam interpolates into the start.
     samples_.back() = loops && length_ ? samples_.front() : int16_t{0};
 }
