@@ -29,6 +29,7 @@ Starts Badge Trail on the badge map.
   --script FILE       scripted input, one command a line (see below)
   --trace FILE        write a trace, one JSON object a line ("-" for standard output)
   --state-hash        add a "state" line to the trace every 60 frames
+  --wav FILE          with --headless: write the sound the run played as a 16-bit WAV file
   --screenshot FILE[@T]  write a PNG of the frame at game time T (default: the end); repeatable
   --ads SETTINGS      the demo advert network: "off" (every load fails), or fill=F (0..1, the
                       share of loads that bring an advert) and latency=S or MIN-MAX (seconds of
@@ -104,6 +105,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.script)) return false;
         } else if (a == "--trace") {
             if (!value(o.trace)) return false;
+        } else if (a == "--wav") {
+            if (!value(o.wav)) return false;
         } else if (a == "--ads") {
             if (!value(o.ads)) return false;
             platform::DemoAdSettings ads;

@@ -12,6 +12,8 @@
 #include "flow/StandaloneLevel.h"
 #include "platform/ads/DemoAdNetwork.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/scenefile/AssetLibrary.h"
 #include "platform/scenefile/ComponentRegistry.h"
@@ -88,6 +90,14 @@ bool Player::Setup(std::string& error) {
         platform::DemoAdSettings s;
         if (!platform::DemoAdSettings::Parse(options_.ads, s, error)) return false;
         ads->SetSettings(s);
+    }
+    if (!options_.wav.empty()) {
+        auto* audio = e.system<platform::AudioSystem>();
+        if (!audio || !audio->nullDevice()) {
+            error = "--wav needs --headless";
+            return false;
+        }
+        audio->nullDevice()->Capture(true);
     }
     e.settings().OpenFolder(options_.settingsDir.empty() ? DefaultSettingsDir() : options_.settingsDir, &e.log());
 
@@ -250,6 +260,14 @@ int Player::Run() {
         if (e.time().time + 1e-9 >= limit) break;
     }
     TakeDueScreenshots(true);
+    if (!options_.wav.empty()) {
+        std::string err;
+        if (!platform::WavFile::Write(options_.wav, e.system<platform::AudioSystem>()->nullDevice()->captured(),
+                                      platform::Mixer::kSampleRate, err)) {
+            std::fprintf(stderr, "badgetrail: %s\n", err.c_str());
+            ++failures_;
+        }
+    }
     for (auto& p : script_.problems()) {
         std::fprintf(stderr, "badgetrail: %s\n", p.c_str());
         ++failures_;

@@ -104,7 +104,7 @@ Routine EndPanelBounceIn::AnimatePanel() {
     co_await Wait(0.5f);
 
     goPanel->SetActive(true);
-    AudioSystem::Play(engine(), won_ ? "win" : "lose");
+    AudioSystem::Play(engine(), won_ ? "win" : "lose", {.duck = true});
     tw.MoveTo(*goBadgePanel, tBadgeLocation, 1.5f, Ease::EaseOutBounce);
     tw.ScaleAxisTo(*goBadgePanel, 0, 1, 0.5f);
     co_await Wait(0.5f);

@@ -159,6 +159,10 @@ uint32_t AudioSystem::PlaySound(const std::string& name, const SoundOptions& o) 
     uint32_t id = mixer_.Play(*clip, Mixer::Channel::Effects, o.volume, o.pitch, o.pan, o.loop);
     if (!id) return 0;
     if (o.loop && o.owner) ownedLoops_.push_back({o.owner, id});
+    if (o.duck && !o.loop) {
+        duckLeft_ = std::max(duckLeft_, clip->seconds() / std::max(o.pitch, 0.05f));
+        if (musicOn_) mixer_.SetChannelGain(Mixer::Channel::Music, MusicLevel(), 0.15f);
+    }
     engine_.trace().Write("sound", {{"name", name}, {"channel", ChannelName(Mixer::Channel::Effects)}});
     return id;
 }
@@ -215,7 +219,7 @@ void AudioSystem::SetMusicOn(bool on) {
         return;
     }
     musicStopIn_ = -1;
-    mixer_.SetChannelGain(Mixer::Channel::Music, kMusicLevel, 0.05f);
+    mixer_.SetChannelGain(Mixer::Channel::Music, MusicLevel(), 0.05f);
     playingMusic_.clear();
     StartWantedMusic();
 }
@@ -232,6 +236,10 @@ void AudioSystem::AfterFrame() {
     if (musicStopIn_ >= 0 && !paused_) {
         musicStopIn_ -= dt;
         if (musicStopIn_ < 0) mixer_.PlayMusic(nullptr, 0);
+    }
+    if (duckLeft_ > 0) {
+        duckLeft_ -= dt;
+        if (duckLeft_ <= 0 && musicOn_) mixer_.SetChannelGain(Mixer::Channel::Music, kMusicLevel, 0.8f);
     }
     if (musicSettleIn_ >= 0) {
         musicSettleIn_ -= dt;

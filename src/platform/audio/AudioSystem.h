@@ -25,6 +25,7 @@ struct SoundOptions {
     float pan = 0;                    // -1 left .. 1 right
     bool loop = false;
     const Component* owner = nullptr; // a loop stops when its owner goes
+    bool duck = false;                // the music steps back while it plays (jingles)
 };
 
 // Sound for the engine: named sounds synthesised from recipes in sounds/ on first use, effect
@@ -89,6 +90,7 @@ public:
     static constexpr float kMusicLevel = 0.35f;
     static constexpr float kMusicFade = 0.6f;
     static constexpr float kMusicSettle = 0.3f;
+    static constexpr float kDuckLevel = 0.35f;  // of the music's level, under a jingle
 
     void AfterFrame() override;
     void ComponentAdded(Component* c) override;
@@ -96,6 +98,7 @@ public:
 
 private:
     void StartWantedMusic();
+    float MusicLevel() const { return duckLeft_ > 0 ? kMusicLevel * kDuckLevel : kMusicLevel; }
 
     Engine& engine_;
     Mixer mixer_;
@@ -106,7 +109,8 @@ private:
     std::vector<std::pair<const Component*, std::string>> musicStack_;
     std::string playingMusic_;
     float musicStopIn_ = -1;  // seconds until a faded-out loop stops
-    float musicSettleIn_ = -1;  // seconds until the music follows a request that went
+    float musicSettleIn_ = -1;
+    float duckLeft_ = 0;  // seconds the music stays stepped back  // seconds until the music follows a request that went
     std::vector<std::pair<const Component*, uint32_t>> ownedLoops_;
     std::map<std::string, const SoundClip*> clips_;
     std::map<std::string, const MusicLoop*> loops_;

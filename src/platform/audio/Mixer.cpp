@@ -22,7 +22,7 @@ Mixer::Mixer() : bus_(2 * kBlock, 0.f), release_(std::exp(-1.f / (0.1f * static_
     musicFade_.value = musicFade_.target = 1;
 }
 
-uint32_t Mixer::StartLocked(const float* data, uint32_t length, Channel ch, float gain, float pitch, float pan, bool loop,
+uint32_t Mixer::StartLocked(const int16_t* data, uint32_t length, Channel ch, float gain, float pitch, float pan, bool loop,
                             bool music, uint32_t delay) {
     if (!data || length == 0) return 0;
     const int limit = music ? kMaxMusicVoices : kMaxVoices - kMaxMusicVoices;
@@ -48,7 +48,7 @@ uint32_t Mixer::StartLocked(const float* data, uint32_t length, Channel ch, floa
     if (nextId_ == 0) nextId_ = 1;
     v.delay = delay;
     v.step = static_cast<uint64_t>(std::llround(static_cast<double>(std::clamp(pitch, 0.05f, 8.f)) * 4294967296.0));
-    v.gain = gain;
+    v.gain = gain * SoundClip::kScale;  // samples are 16-bit
     pan = std::clamp(pan, -1.f, 1.f);
     // Balance, not constant power: a centred voice keeps its level on both sides.
     v.left = std::min(1.f, 1.f - pan);
@@ -208,7 +208,7 @@ void Mixer::Mix(float* out, int frames) {
 
 void Mixer::Render(Voice& v, float* bus, int i, int frames) {
     constexpr float kFrac = 1.f / 4294967296.f;
-    const float* d = v.data;
+    const int16_t* d = v.data;
     const uint64_t end = static_cast<uint64_t>(v.length) << 32;
     uint64_t p = v.pos;
     const uint64_t step = v.step;
@@ -217,7 +217,8 @@ void Mixer::Render(Voice& v, float* bus, int i, int frames) {
         const float gl = v.gain * v.fade * v.left, gr = v.gain * v.fade * v.right;
         for (; i < frames; ++i) {
             uint32_t idx = static_cast<uint32_t>(p >> 32);
-            float s = d[idx] + (d[idx + 1] - d[idx]) * (static_cast<float>(static_cast<uint32_t>(p)) * kFrac);
+            const float a = d[idx], b = d[idx + 1];
+            float s = a + (b - a) * (static_cast<float>(static_cast<uint32_t>(p)) * kFrac);
             bus[2 * i] += s * gl;
             bus[2 * i + 1] += s * gr;
             p += step;
@@ -234,7 +235,8 @@ void Mixer::Render(Voice& v, float* bus, int i, int frames) {
     }
     for (; i < frames; ++i) {
         uint32_t idx = static_cast<uint32_t>(p >> 32);
-        float s = (d[idx] + (d[idx + 1] - d[idx]) * (static_cast<float>(static_cast<uint32_t>(p)) * kFrac)) * v.gain * v.fade;
+        const float a = d[idx], b = d[idx + 1];
+        float s = (a + (b - a) * (static_cast<float>(static_cast<uint32_t>(p)) * kFrac)) * v.gain * v.fade;
         bus[2 * i] += s * v.left;
         bus[2 * i + 1] += s * v.right;
         v.fade += v.fadeStep;

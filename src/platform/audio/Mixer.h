@@ -50,7 +50,7 @@ public:
 
 private:
     struct Voice {
-        const float* data = nullptr;
+        const int16_t* data = nullptr;
         uint32_t length = 0;
         uint32_t id = 0;          // 0: free
         uint32_t delay = 0;       // frames of silence before it starts (music notes inside a block)
@@ -67,7 +67,7 @@ private:
         float value = 1, target = 1, step = 0;
     };
 
-    uint32_t StartLocked(const float* data, uint32_t length, Channel ch, float gain, float pitch, float pan, bool loop,
+    uint32_t StartLocked(const int16_t* data, uint32_t length, Channel ch, float gain, float pitch, float pan, bool loop,
                          bool music, uint32_t delay);
     void StopLocked(Voice& v, float fadeSeconds);
     void SequenceLocked(int frames);

@@ -9,7 +9,7 @@ namespace platform {
 void MusicCue::Describe(TypeBuilder<MusicCue>& t) { t.Field("music", &MusicCue::music).Required(); }
 
 void MusicCue::OnEnable() {
-    if (auto* a = engine().system<AudioSystem>()) a->PushMusic(this, music);
+    if (auto* a = engine().system<AudioSystem>()) a->PushMusic(this, music.name);
 }
 
 void MusicCue::OnDisable() {

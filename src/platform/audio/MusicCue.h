@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "platform/audio/SoundName.h"
 #include "platform/core/Component.h"
 
 namespace platform {
@@ -12,7 +13,7 @@ class TypeBuilder;
 // when it goes (a level's music over the map's).
 class MusicCue : public Component {
 public:
-    std::string music;
+    SoundName music;
 
     static void Describe(TypeBuilder<MusicCue>& t);
 

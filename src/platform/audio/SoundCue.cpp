@@ -38,7 +38,7 @@ void SoundCue::Play() {
     o.loop = loop;
     o.owner = this;
     if (loop) Stop();
-    voice_ = AudioSystem::Play(engine(), sound, o);
+    voice_ = AudioSystem::Play(engine(), sound.name, o);
 }
 
 void SoundCue::Stop() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/audio/SoundName.h"
 #include "platform/scenefile/FieldTraits.h"
 
 namespace platform {
@@ -23,7 +24,7 @@ struct FieldTraits<SoundTrigger> {
 // Plays a named sound for scene data. A looping cue stops when its object is disabled.
 class SoundCue : public Component {
 public:
-    std::string sound;
+    SoundName sound;
     SoundTrigger playOn = SoundTrigger::Start;
     float volume = 1;
     float pitch = 1;

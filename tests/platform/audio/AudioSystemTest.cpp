@@ -141,6 +141,20 @@ TEST_F(Audio, MusicOffFadesRatherThanCutsAndOnStartsItAgain) {
     EXPECT_GT(RecentPeak(0.5), 0.5f * playing);
 }
 
+TEST_F(Audio, AJingleStepsTheMusicBackWhileItPlays) {
+    audio->PushMusic(NewOwner("map"), "music_a");
+    AudioSystem::Play(*e, "tone", {.duck = true});  // 0.5 s
+    Run(0.3);
+    EXPECT_NEAR(audio->mixer().channelGain(Mixer::Channel::Music), AudioSystem::kMusicLevel * AudioSystem::kDuckLevel, 1e-4f);
+    // Switched off and on under the jingle, the music comes back stepped back.
+    audio->SetMusicOn(false);
+    audio->SetMusicOn(true);
+    Run(0.1);
+    EXPECT_NEAR(audio->mixer().channelGain(Mixer::Channel::Music), AudioSystem::kMusicLevel * AudioSystem::kDuckLevel, 1e-4f);
+    Run(1.2);
+    EXPECT_NEAR(audio->mixer().channelGain(Mixer::Channel::Music), AudioSystem::kMusicLevel, 1e-4f);
+}
+
 TEST_F(Audio, ALevelsMusicGivesWayToTheMapsWhenItsOwnerGoes) {
     audio->PushMusic(NewOwner("map"), "music_a");
     Owner* level = NewOwner("level");
@@ -241,6 +255,12 @@ TEST_F(Audio, SceneCuesPlayOnStartOnPressAndOnCallAndLoopsStopWithTheirObject) {
     EXPECT_FALSE(loader.ParseJson(R"({"objects": [{"name": "A", "components": [{"type": "SoundCue"}]}]})", "x.json", j, err) &&
                  loader.BuildScene(j, "x.json", roots, err));
     EXPECT_NE(err.find("field \"sound\": required field is missing"), std::string::npos) << err;
+    err.clear();
+    EXPECT_FALSE(loader.ParseJson(R"({"objects": [{"name": "A", "components": [{"type": "MusicCue", "music": "music_c"}]}]})", "x.json", j, err) &&
+                 loader.BuildScene(j, "x.json", roots, err));
+    EXPECT_NE(err.find("object \"A\""), std::string::npos) << err;
+    EXPECT_NE(err.find("field \"music\""), std::string::npos) << err;
+    EXPECT_NE(err.find("no sound \"music_c\" (sounds/music_c.json)"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -56,8 +56,9 @@ TEST(Mixer, VoicesSoundAtTheirGainPanAndChannelLevel) {
         ASSERT_NE(m.Play(clip, c.channel, c.gain, 1, c.pan), 0u);
         std::vector<float> out = MixFrames(m, 1000);
         for (int f : {0, 1, 500, 999}) {
-            EXPECT_NEAR(out[2 * f], c.left, 1e-5f) << "frame " << f;
-            EXPECT_NEAR(out[2 * f + 1], c.right, 1e-5f) << "frame " << f;
+            // Within a 16-bit step.
+            EXPECT_NEAR(out[2 * f], c.left, 4e-5f) << "frame " << f;
+            EXPECT_NEAR(out[2 * f + 1], c.right, 4e-5f) << "frame " << f;
         }
     }
 }
@@ -68,8 +69,8 @@ TEST(Mixer, VoicesAddUpAndTheSumNeverPassesTheCeiling) {
     m.Play(a, Channel::Effects);
     m.Play(b, Channel::Effects);
     std::vector<float> two = MixFrames(m, 100);
-    EXPECT_NEAR(two[0], 0.5f, 1e-5f);
-    EXPECT_NEAR(two[199], 0.5f, 1e-5f);
+    EXPECT_NEAR(two[0], 0.5f, 4e-5f);
+    EXPECT_NEAR(two[199], 0.5f, 4e-5f);
 
     // Sixteen loud voices, full-scale sines and constants, would sum far past 1.
     Mixer loud;
@@ -110,7 +111,7 @@ TEST(Mixer, LoopsRunOnAndStopsFadeWithoutAClick) {
     SoundClip clip = Constant(0.5f, 100);
     uint32_t id = m.Play(clip, Channel::Effects, 1, 1, 0, true);
     std::vector<float> out = MixFrames(m, 1000);
-    EXPECT_NEAR(out[2 * 999], 0.5f, 1e-5f);
+    EXPECT_NEAR(out[2 * 999], 0.5f, 4e-5f);
     EXPECT_TRUE(m.IsPlaying(id));
 
     m.Stop(id, 0.01f);  // 441 frames
@@ -149,7 +150,7 @@ TEST(Mixer, ChannelGainFadesAndPauseHoldsTheVoiceWhereItIs) {
     m.SetPaused(false);
     out = MixFrames(m, 10000);
     EXPECT_LT(std::fabs(out[0]), 0.01f) << "fades back in";
-    EXPECT_NEAR(out[2 * 1000], 0.5f, 1e-5f);
+    EXPECT_NEAR(out[2 * 1000], 0.5f, 4e-5f);
     // 600 frames were played before the pause and a few while it faded (the pieces mixed then
     // in full); the rest follow, none lost to the 20000 paused frames.
     int last = 0;
