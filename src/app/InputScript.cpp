@@ -111,6 +111,8 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
                 p.name = w[i++].text;
                 return true;
             }
+            if (!numberProblem.empty() && looksNumeric(i) && !looksNumeric(i + 1))
+                numberProblem += " (a name that starts like a number goes in double quotes)";
             return false;
         };
         auto xy = [&](Point& p) {

@@ -28,6 +28,8 @@ TEST(InputScript, RefusesABadLineNamingIt) {
         {"at 0x10 tap 1 1", "s.txt:1: \"0x10\" is not a decimal number"},
         {"at 1 tap 1e400 5", "s.txt:1: \"1e400\" is out of range"},
         {"at 1 down 10 3px", "s.txt:1: \"3px\" is not a decimal number"},
+        {"at 1 tap 3DLabel", "s.txt:1: \"3DLabel\" is not a decimal number (a name that starts like a number goes in double quotes)"},
+        {"at 1 drag 3DItem to 5 5 over 1", "s.txt:1: \"3DItem\" is not a decimal number (a name that starts"},
         {"at 1 tap \"Main Camera", "s.txt:1: a quoted name has no closing quote"},
         {"at 1 finger 0 down 1 1", "s.txt:1: expected \"finger N\" with N from 1 to 10"},
         {"at 1 finger 2", "s.txt:1: expected a touch command after \"finger N\""},

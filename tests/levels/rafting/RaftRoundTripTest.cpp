@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "flow/StandaloneLevel.h"
 #include "levels/rafting/RaftRig.h"
 #include "levels/rafting/SteerHint.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -112,6 +114,29 @@ TEST(RaftResultPanel, TheBadgeIsFadedOnALossAndTheRetryRidesWithTheMessage) {
         } else {
             EXPECT_EQ(panel.imgBadge->color, colours);
         }
+    }
+}
+
+// On wide, upright and small screens the whole lost panel is on screen and its retry button
+// is big enough for a child's finger.
+TEST(RaftResultPanel, TheLostPanelFitsEveryScreen) {
+    struct Size {
+        int w, h;
+    } sizes[] = {{1280, 720}, {800, 1280}, {1080, 2400}, {1536, 2048}, {800, 480}};
+    for (const Size& sz : sizes) {
+        SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h));
+        RaftRig rig("Scene3", RaftRig::DataDir(), sz.w, sz.h);
+        ASSERT_FALSE(rig.load->failed()) << rig.load->error();
+        rig.Run(0.2);
+        rig.panel().LevelFailed();
+        rig.Run(4);
+        for (auto* g : rig.panel().goPanel->GetComponentsInChildren<platform::Graphic>()) {
+            auto r = g->object().GetComponent<platform::RectTransform>()->ScreenRect();
+            EXPECT_TRUE(r.min.x >= -1 && r.min.y >= -1 && r.max.x <= sz.w + 1 && r.max.y <= sz.h + 1)
+                << g->object().path() << " leaves the screen";
+        }
+        auto button = rig.panel().goRetryButton->GetComponent<platform::RectTransform>()->ScreenRect();
+        EXPECT_GE(std::min(button.width(), button.height()), 48);
     }
 }
 
