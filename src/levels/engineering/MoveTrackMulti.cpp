@@ -28,45 +28,36 @@ void MoveTrackMulti::Describe(TypeBuilder<MoveTrackMulti>& t) {
 
 namespace {
 
-// How many entries a per-segment list of the mover holds.
-template <class T>
-size_t CountOf(const MoveTrackMulti& m, std::vector<T> MoveTrackMulti::*list) {
-    return (m.*list).size();
+// The entries a per-segment list holds, by its field name.
+size_t EntriesOf(const MoveTrackMulti& m, const std::string& field) {
+    if (field == "movePositionTimes") return m.movePositionTimes.size();
+    if (field == "moveEaseTypes") return m.moveEaseTypes.size();
+    if (field == "moveAngleAdjusts") return m.moveAngleAdjusts.size();
+    return m.movePositions.size();
 }
 
 }  // namespace
 
 void MoveTrackMulti::AddSegmentChecks(ComponentType& type) {
-    struct List {
-        const char* name;
-        size_t (*count)(const MoveTrackMulti&);
-    };
-    static const List lists[] = {
-        {"movePositions", [](const MoveTrackMulti& m) { return CountOf(m, &MoveTrackMulti::movePositions); }},
-        {"movePositionTimes", [](const MoveTrackMulti& m) { return CountOf(m, &MoveTrackMulti::movePositionTimes); }},
-        {"moveEaseTypes", [](const MoveTrackMulti& m) { return CountOf(m, &MoveTrackMulti::moveEaseTypes); }},
-        {"moveAngleAdjusts", [](const MoveTrackMulti& m) { return CountOf(m, &MoveTrackMulti::moveAngleAdjusts); }},
-    };
     for (FieldInfo& f : type.fields) {
-        const List* list = nullptr;
-        for (const List& l : lists)
-            if (f.name == l.name) list = &l;
-        if (!list) continue;
+        const std::string field = f.name;
+        if (field != "movePositions" && field != "movePositionTimes" && field != "moveEaseTypes" &&
+            field != "moveAngleAdjusts")
+            continue;
         // After the read, a check that runs once the whole file is built, so that it sees the
         // final lists whatever order the fields and overrides come in. It reports against
         // this field's file, object and component.
         auto read = f.read;
-        bool isPositions = f.name == "movePositions";
-        f.read = [read, list, isPositions](Component& c, const nlohmann::json& j, FieldReader& r, std::string& err) {
+        f.read = [read, field](Component& c, const nlohmann::json& j, FieldReader& r, std::string& err) {
             if (!read(c, j, r, err)) return false;
             auto* m = static_cast<MoveTrackMulti*>(&c);
-            r.Defer([m, list, isPositions](std::string& e) {
+            r.Defer([m, field](std::string& e) {
                 size_t segments = m->movePositions.size();
-                if (isPositions) {
-                    if (segments == 0) { e = "the course needs at least one segment"; return false; }
-                    return true;
+                if (segments == 0) {
+                    e = "the course needs at least one segment in movePositions";
+                    return false;
                 }
-                size_t n = list->count(*m);
+                size_t n = EntriesOf(*m, field);
                 if (n >= segments) return true;
                 e = "has " + std::to_string(n) + " entries for the " + std::to_string(segments) +
                     " segments of movePositions; every segment needs one";
