@@ -125,6 +125,23 @@ void BM_DrawListWithAChangingLabel(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawListWithAChangingLabel);
 
+// Laying out a label with best fit whose text changes every time: a text too long for its box
+// is laid out once at its size and then about a dozen times to find the size that fits.
+void BM_BestFitLayoutOfAChangingText(benchmark::State& state) {
+    const bool tooLong = state.range(0) != 0;
+    Text t;
+    t.fontSize = 56;
+    t.bestFit = true;
+    t.minFontSize = 30;
+    t.wrap = false;
+    int n = 0;
+    for (auto _ : state) {
+        t.text = (tooLong ? "Swipe left and right to navigate through the rapids " : "Rapids ") + std::to_string(n++ % 1000);
+        benchmark::DoNotOptimize(t.Layout({900, 90}, 0.667f).glyphs.data());
+    }
+}
+BENCHMARK(BM_BestFitLayoutOfAChangingText)->Arg(0)->Arg(1);
+
 void BM_ParseRichText(benchmark::State& state) {
     const std::string text =
         "<b>Rich</b> text with <color=#e0552b>colour</color>, <color=green><b>nested bold</b></color>, "

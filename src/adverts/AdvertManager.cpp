@@ -79,7 +79,11 @@ void AdvertManager::RequestInterstitial() {
     if (interstitial) {
         // Taken away while on screen: the player can no longer close it, so its done
         // notification is given now rather than never.
-        if (interstitialShowing_) RaiseInterstitialDone();
+        // The flag goes first, so that a later replacement or failed load cannot raise it again.
+        if (interstitialShowing_) {
+            interstitialShowing_ = false;
+            RaiseInterstitialDone();
+        }
         interstitial->Destroy();
         interstitial.reset();
     }

@@ -22,6 +22,8 @@ public:
     // A paused window (minimised, in the background) stops game time.
     virtual bool paused() const { return false; }
     virtual bool WriteScreenshot(const std::string& file, std::string& error) = 0;
+    // A new screen size in pixels, as when a phone turns; false with a reason when it cannot.
+    virtual bool Resize(int width, int height, std::string& error) = 0;
 };
 
 }  // namespace app

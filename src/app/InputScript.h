@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     bool finished() const;  // every command has run and nothing is gliding
     double lastTime() const { return commands_.empty() ? 0 : commands_.back().at; }
     const std::vector<std::string>& problems() const { return problems_; }
+    // A resize the script asked for in the last Apply, once; false when there is none.
+    bool TakeResize(int& width, int& height);
 
 private:
     struct Point {
@@ -33,9 +36,11 @@ private:
         platform::Vec2 pos;
     };
     struct Command {
-        enum Kind { Down, Move, Up, Tap, Drag, MouseDown, MouseMove, MouseUp, Quit } kind;
+        enum Kind { Down, Move, Up, Tap, Drag, MouseDown, MouseMove, MouseUp, Resize, Quit } kind;
         double at = 0;
         int line = 0;
+        int finger = 0;  // the input's finger id: "finger 1" is 0
+        int width = 0, height = 0;
         Point a, b;
         double over = 0;
     };
@@ -51,17 +56,23 @@ private:
         Glide glide;
         bool releaseNext = false;
     };
+    static constexpr int kMouse = -1;
+    static constexpr int kMaxFingers = 10;
     bool Resolve(const Point& p, const Command& c, const Locator& locate, platform::Vec2& out);
-    void Press(bool mouse, platform::Vec2 p, platform::Input& in);
-    void MoveTo(bool mouse, platform::Vec2 p, platform::Input& in);
-    void Release(bool mouse, platform::Input& in);
-    void StepGlide(bool mouse, double now, platform::Input& in);
+    Pointer& PointerFor(int id) { return id == kMouse ? mouse_ : fingers_[id]; }
+    void Press(int id, platform::Vec2 p, platform::Input& in);
+    void MoveTo(int id, platform::Vec2 p, platform::Input& in);
+    void Release(int id, platform::Input& in);
+    void StepGlide(int id, double now, platform::Input& in);
 
     std::string label_;
     std::vector<Command> commands_;
     size_t next_ = 0;
-    Pointer finger_, mouse_;
+    std::map<int, Pointer> fingers_;
+    Pointer mouse_;
     bool quit_ = false;
+    bool resizePending_ = false;
+    int resizeWidth_ = 0, resizeHeight_ = 0;
     std::vector<std::string> problems_;
 };
 

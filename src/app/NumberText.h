@@ -4,7 +4,9 @@
 namespace app {
 
 // The player's options and scripts read numbers as the engine's settings do.
+using platform::NumberRead;
 using platform::ParseNumber;
 using platform::ParseWholeNumber;
+using platform::ReadDecimal;
 
 }  // namespace app

@@ -29,6 +29,7 @@ Starts Badge Trail on the badge map.
   --script FILE       scripted input, one command a line (see below)
   --trace FILE        write a trace, one JSON object a line ("-" for standard output)
   --state-hash        add a "state" line to the trace every 60 frames
+  --wav FILE          with --headless: write the sound the run played as a 16-bit WAV file
   --screenshot FILE[@T]  write a PNG of the frame at game time T (default: the end); repeatable
   --ads SETTINGS      the demo advert network: "off" (every load fails), or fill=F (0..1, the
                       share of loads that bring an advert) and latency=S or MIN-MAX (seconds of
@@ -41,9 +42,12 @@ Script commands (times in seconds of game time; '#' starts a comment):
   at T tap X Y | at T tap NAME
   at T drag FROM to TO over S       FROM and TO: a NAME or X Y
   at T mouse down X Y | at T mouse move X Y [over S] | at T mouse up
+  at T finger N down X Y            (and move, up, tap, drag): finger N, 1 to 10; 1 without it
+  at T resize WxH                   the screen turns or changes size (headless runs)
   at T quit
-Positions are pixels from the bottom left; NAME is an interface or scene object, aimed at
-its centre on screen. Touch commands drive the first finger.
+Numbers are decimal (12, 0.5, -3, 2e3). Positions are pixels from the bottom left; NAME is an
+interface or scene object, aimed at its centre on screen; a name with spaces goes in double
+quotes ("Main Camera").
 )";
 }
 
@@ -101,6 +105,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.script)) return false;
         } else if (a == "--trace") {
             if (!value(o.trace)) return false;
+        } else if (a == "--wav") {
+            if (!value(o.wav)) return false;
         } else if (a == "--ads") {
             if (!value(o.ads)) return false;
             platform::DemoAdSettings ads;

@@ -21,6 +21,7 @@ struct Options {
     bool fullscreen = false;
     std::string script;
     std::string trace;
+    std::string wav;             // --wav: what a headless run played, as a WAV file
     bool stateHash = false;
     bool checkScenes = false;
     bool help = false;

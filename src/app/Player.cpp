@@ -9,7 +9,11 @@
 #include "app/Registration.h"
 #include "app/StateHash.h"
 #include "flow/GameManager.h"
+#include "flow/StandaloneLevel.h"
 #include "platform/ads/DemoAdNetwork.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/scenefile/AssetLibrary.h"
 #include "platform/scenefile/ComponentRegistry.h"
@@ -87,6 +91,14 @@ bool Player::Setup(std::string& error) {
         if (!platform::DemoAdSettings::Parse(options_.ads, s, error)) return false;
         ads->SetSettings(s);
     }
+    if (!options_.wav.empty()) {
+        auto* audio = e.system<platform::AudioSystem>();
+        if (!audio || !audio->nullDevice()) {
+            error = "--wav needs --headless";
+            return false;
+        }
+        audio->nullDevice()->Capture(true);
+    }
     e.settings().OpenFolder(options_.settingsDir.empty() ? DefaultSettingsDir() : options_.settingsDir, &e.log());
 
     bool wantsPictures = !options_.headless || !options_.screenshots.empty();
@@ -134,6 +146,21 @@ void Player::TakeDueScreenshots(bool atEnd) {
     }
 }
 
+void Player::Resize(int width, int height) {
+    platform::Engine& e = *engine_;
+    std::string err;
+    if (frontEnd_) {
+        if (!frontEnd_->Resize(width, height, err)) {
+            e.log().Warning("resize to " + std::to_string(width) + "x" + std::to_string(height) + " skipped: " + err);
+            return;
+        }
+    } else {
+        e.screen().width = width;
+        e.screen().height = height;
+    }
+    e.trace().Write("resize", {{"width", width}, {"height", height}});
+}
+
 int Player::CheckScenes() {
     platform::Engine& e = *engine_;
     fs::path root = e.config().assetsDir;
@@ -177,6 +204,8 @@ int Player::Run() {
     if (options_.checkScenes) return CheckScenes();
     platform::Engine& e = *engine_;
     const std::string first = options_.scene.empty() ? "Map" : options_.scene;
+    // A level opened by itself has no map to go back to: it restarts in place.
+    if (first != "Map") e.AddSystem(std::make_unique<flow::StandaloneLevel>(e));
     auto load = e.LoadSceneAdditive(first);
 
     const float fixedDt = 1.f / static_cast<float>(options_.fps);
@@ -190,13 +219,19 @@ int Player::Run() {
     bool jumpPending = false;
     while (true) {
         if (frontEnd_ && !frontEnd_->PumpEvents(e.input())) break;
-        if (hasScript_) script_.Apply(e.time().time, e.input(), locate);
+        if (hasScript_) {
+            script_.Apply(e.time().time, e.input(), locate);
+            int w = 0, h = 0;
+            if (script_.TakeResize(w, h)) Resize(w, h);
+        }
         float dt = fixedDt;
         if (!options_.headless && frontEnd_) {
             double now = frontEnd_->WallSeconds();
             // A long stall (a dragged window, a breakpoint) resumes without a jump.
             dt = static_cast<float>(std::clamp(now - lastWall, 0.0, 0.1));
             lastWall = now;
+            // Sound stops and comes back with the game.
+            if (auto* audio = e.system<platform::AudioSystem>()) audio->SetPaused(frontEnd_->paused());
             if (frontEnd_->paused()) continue;
         }
         e.Frame(dt);
@@ -225,6 +260,14 @@ int Player::Run() {
         if (e.time().time + 1e-9 >= limit) break;
     }
     TakeDueScreenshots(true);
+    if (!options_.wav.empty()) {
+        std::string err;
+        if (!platform::WavFile::Write(options_.wav, e.system<platform::AudioSystem>()->nullDevice()->captured(),
+                                      platform::Mixer::kSampleRate, err)) {
+            std::fprintf(stderr, "badgetrail: %s\n", err.c_str());
+            ++failures_;
+        }
+    }
     for (auto& p : script_.problems()) {
         std::fprintf(stderr, "badgetrail: %s\n", p.c_str());
         ++failures_;

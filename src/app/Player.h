@@ -37,6 +37,7 @@ private:
     int CheckScenes();
     bool Locate(const std::string& name, platform::Vec2& out);
     void TakeDueScreenshots(bool atEnd);
+    void Resize(int width, int height);
 
     Options options_;
     std::unique_ptr<platform::Engine> engine_;

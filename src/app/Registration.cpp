@@ -13,6 +13,7 @@
 #include "levels/rafting/Registration.h"
 #include "levels/survival/Registration.h"
 #include "platform/Registration.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace app {
 
@@ -35,6 +36,8 @@ void RegisterAllComponents(platform::ComponentRegistry& r) {
 void AddSystems(platform::Engine& engine) {
     platform::AddSystems(engine);
     InstallRenderFrontEnd();
+    // Every button clicks.
+    platform::AudioSystem::Install(engine).SetButtonSound("button");
 }
 
 }  // namespace app

@@ -43,6 +43,13 @@ public:
         surface_->Read(px);
         return platform::PngFile::Write(file, surface_->width(), surface_->height(), px, error);
     }
+    bool Resize(int width, int height, std::string& error) override {
+        surface_->MakeCurrent();
+        if (!surface_->Resize(width, height, error)) return false;
+        engine_.screen().width = surface_->width();
+        engine_.screen().height = surface_->height();
+        return true;
+    }
 
 private:
     platform::Engine& engine_;
@@ -69,6 +76,10 @@ public:
         std::vector<uint8_t> px;
         platform::Renderer::ReadPixels(window_->drawableWidth(), window_->drawableHeight(), px);
         return platform::PngFile::Write(file, window_->drawableWidth(), window_->drawableHeight(), px, error);
+    }
+    bool Resize(int, int, std::string& error) override {
+        error = "a window keeps the size its player gives it; resize runs headless";
+        return false;
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "flow/EarnBadge.h"
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEffect.h"
@@ -34,6 +35,7 @@ void EarnBadge::EarnStart(SceneObject* badgePole) {
 Routine EarnBadge::EarnBadgeAnimation(SceneObject* badgePole) {
     StartRoutine(FadeInGreyBadge());
     for (ParticleEffect* p : partSystems) p->Play();
+    AudioSystem::Play(engine(), "badge", {.duck = true});
     engine().tweens().ScaleTo(*badgePole, Vec3::One() * 1.1f, 1.f, Ease::EaseOutBounce);
     co_await Wait(1.f);
     engine().tweens().ScaleTo(*badgePole, Vec3::One(), 1.f, Ease::EaseOutExpo);

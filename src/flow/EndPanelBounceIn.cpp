@@ -1,6 +1,8 @@
 #include "flow/EndPanelBounceIn.h"
 
 #include "flow/SceneControllerParent.h"
+#include "flow/StandaloneLevel.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/scenefile/ComponentRegistry.h"
 #include "platform/tween/TweenEngine.h"
@@ -28,6 +30,9 @@ void EndPanelBounceIn::Describe(TypeBuilder<EndPanelBounceIn>& t) {
     t.Field("successImage", &EndPanelBounceIn::successImage).Required();
     t.Field("hasRetry", &EndPanelBounceIn::hasRetry);
     t.Field("goRetryButton", &EndPanelBounceIn::goRetryButton);
+    t.Field("imgBadge", &EndPanelBounceIn::imgBadge);
+    t.Field("lostBadgeColor", &EndPanelBounceIn::lostBadgeColor);
+    t.Field("goNotYet", &EndPanelBounceIn::goNotYet);
     t.Operation("RetryLevelClicked", &EndPanelBounceIn::RetryLevelClicked);
 }
 
@@ -36,6 +41,8 @@ void EndPanelBounceIn::Start() {
         sp = scripts->GetComponent<SceneControllerParent>();
     if (imgFullFadeBackground) imgFullFadeBackground->object().SetActive(false);
     goPanel->SetActive(false);
+    if (imgBadge) badgeColor_ = imgBadge->color;
+    if (goNotYet) goNotYet->SetActive(false);
     tBadgeLocation = goBadgePanel->position();
     tTextLocation = goTextPanel->position();
     TweenEngine& tw = engine().tweens();
@@ -51,6 +58,9 @@ void EndPanelBounceIn::LevelComplete() {
     tmpMessage->text = successText;
     imgWonLost->picture = successImage;
     for (SceneObject* p : particles) p->SetActive(true);
+    if (imgBadge) imgBadge->color = badgeColor_;
+    if (goNotYet) goNotYet->SetActive(false);
+    won_ = true;
     StartRoutine(AnimatePanel());
 }
 
@@ -58,10 +68,22 @@ void EndPanelBounceIn::LevelFailed() {
     tmpMessage->text = failText;
     imgWonLost->picture = failImage;
     if (hasRetry && goRetryButton) goRetryButton->SetActive(true);
+    if (imgBadge) imgBadge->color = lostBadgeColor;
+    if (goNotYet) goNotYet->SetActive(true);
+    won_ = false;
     StartRoutine(AnimatePanel());
 }
 
-void EndPanelBounceIn::LevelLoad() { StartRoutine(AnimateRemovePanel(goPanel)); }
+void EndPanelBounceIn::LevelLoad() {
+    StartRoutine(AnimateRemovePanel(goPanel));
+    // Without the map nothing closes the level: offer to play it again instead.
+    if (sp && !sp->manager && engine().system<StandaloneLevel>()) StartRoutine(OfferRestartAfterSlide());
+}
+
+Routine EndPanelBounceIn::OfferRestartAfterSlide() {
+    co_await Wait(0.5f);
+    if (auto* host = engine().system<StandaloneLevel>()) host->OfferRestart();
+}
 
 void EndPanelBounceIn::RetryLevelClicked() {
     goPanel->SetActive(false);
@@ -82,6 +104,7 @@ Routine EndPanelBounceIn::AnimatePanel() {
     co_await Wait(0.5f);
 
     goPanel->SetActive(true);
+    AudioSystem::Play(engine(), won_ ? "win" : "lose", {.duck = true});
     tw.MoveTo(*goBadgePanel, tBadgeLocation, 1.5f, Ease::EaseOutBounce);
     tw.ScaleAxisTo(*goBadgePanel, 0, 1, 0.5f);
     co_await Wait(0.5f);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/math/Color.h"
 #include "platform/math/Vec3.h"
 #include "platform/ui/UiPicture.h"
 
@@ -42,6 +43,11 @@ public:
     platform::SceneObject* goRetryButton = nullptr;
     platform::Vec3 tBadgeLocation;
     platform::Vec3 tTextLocation;
+    // Optional: on a loss the badge picture takes lostBadgeColor and goNotYet shows, so that a
+    // lost panel never reads as a badge earned; a win brings the picture's own colour back.
+    platform::Image* imgBadge = nullptr;
+    platform::Color lostBadgeColor{0.55f, 0.57f, 0.6f, 0.55f};
+    platform::SceneObject* goNotYet = nullptr;
 
     void Start() override;
     void LevelComplete();
@@ -52,6 +58,11 @@ public:
     platform::Routine AnimateRemovePanel(platform::SceneObject* panel);
 
     static void Describe(platform::TypeBuilder<EndPanelBounceIn>& t);
+
+private:
+    platform::Routine OfferRestartAfterSlide();
+    platform::Color badgeColor_{1, 1, 1, 1};
+    bool won_ = false;  // which jingle the panel brings
 };
 
 }  // namespace flow

@@ -28,13 +28,18 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
 }
 
 void GameManager::Start() {
+    // One map runs per game: a new game counts its play presses from 0, whatever ran before it
+    // in this process.
+    levelsSinceInterstitial = 0;
     state = &GlobalStateManager::Instance();
     engine().screen().sleepTimeout = Screen::kNeverSleep;
     engine().tweens().SetCapacity(500, 50);
     adverts->SetScene(this);
     // A level that cannot be opened brings the player back to the map, never a stuck overlay.
     level->onLoadFailed = [this](int) {
+        levelPlaying_ = false;
         mapMove->BringBackPlayPanel();
+        mapMove->ShowCannotOpen();
         adverts->ShowBanner();
     };
     try {
@@ -71,12 +76,19 @@ void GameManager::OnInterstitialDone() {
 
 Routine GameManager::StartLevelAfterAdvert() {
     co_await Wait(0.2f);
+    levelPlaying_ = true;
     level->LoadLevel(lastLevel);
     co_await Wait(0.3f);
     adverts->HideBannerView();
 }
 
 void GameManager::LevelCompleted() {
+    // A second completion, or one with no level open, would skip a badge.
+    if (!levelPlaying_) {
+        engine().log().Warning("LevelCompleted ignored: no level is being played");
+        return;
+    }
+    levelPlaying_ = false;
     level->StartRoutine(level->CompleteLevel());
     mapMove->GetReadyToEarnBadge();
     StartRoutine(LevelCompleteAsync());

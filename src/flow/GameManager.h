@@ -50,6 +50,7 @@ private:
     int levelAttempts = 0;
     static inline int levelsSinceInterstitial = 0;
     int levelToBePlayedAfterAdvert = 0;
+    bool levelPlaying_ = false;  // from the level's load until its completion
 
 public:
     void Start() override;
@@ -64,6 +65,7 @@ public:
     void PlayAgainClicked();
 
     int currentLevel() const { return lastLevel; }
+    bool levelPlaying() const { return levelPlaying_; }
     // Development runs only: the trail starts at this level's badge, as if the ones before were won.
     void JumpToLevel(int level);
     static int interstitialCounter() { return levelsSinceInterstitial; }

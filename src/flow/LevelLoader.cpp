@@ -63,6 +63,7 @@ Routine LevelLoader::LoadLevel(int level, bool reload) {
     if (load->failed()) {
         // Never leave the player behind a covered screen: uncover and hand back to the map.
         engine().log().Error("level " + std::to_string(level) + " could not be opened; back to the map");
+        engine().trace().Write("level-not-opened", {{"level", level}, {"reason", load->error()}});
         lastLevel = -1;
         PlayShowAnim();
         FadeAllCanvasObjects(goPanelLevel, 0, 1);

@@ -1,6 +1,7 @@
 #include "flow/MapMovement.h"
 
 #include "flow/EarnBadge.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -27,6 +28,7 @@ void MapMovement::Describe(TypeBuilder<MapMovement>& t) {
     t.Field("tmpBadgeInstructions", &MapMovement::tmpBadgeInstructions).Required();
     t.Field("goFinale", &MapMovement::goFinale);
     t.Field("finaleParticles", &MapMovement::finaleParticles);
+    t.Field("goCannotOpen", &MapMovement::goCannotOpen);
     t.Operation("TestMoveWon", &MapMovement::TestMoveWon);
 }
 
@@ -36,6 +38,7 @@ void MapMovement::Start() {
     LoadBadgeData();
     GetReadyToEarnBadge();
     if (goFinale) goFinale->SetActive(false);
+    if (goCannotOpen) goCannotOpen->SetActive(false);
     StartRoutine(MoveToBadge(0));
 }
 
@@ -66,6 +69,8 @@ void MapMovement::GetReadyToEarnBadge() {
 
 void MapMovement::TravelTo(int badgeId) {
     Vec3 target = BadgePosts[static_cast<size_t>(badgeId)]->position() + cameraDelta;
+    // The first travel starts where the camera already is: no glide to hear.
+    if (Vec3::Distance(target, mainCamera->object().position()) > 0.5f) AudioSystem::Play(engine(), "travel");
     engine().tweens().MoveTo(mainCamera->object(), target, 2.f, Ease::EaseInOutCubic);
 }
 
@@ -73,6 +78,7 @@ void MapMovement::DropPanelIn(int badgeId) {
     LoadBadgePanel(badgeId);
     goPlayPanel->SetActive(true);
     engine().tweens().MoveAxisTo(*goPlayPanel, 1, playPanelStart.y, 1.f, Ease::EaseOutBounce);
+    AudioSystem::Play(engine(), "panel");
     lastBadge = badgeId;
 }
 
@@ -133,6 +139,22 @@ void MapMovement::JumpToBadge(int badgeId) {
 void MapMovement::BringBackPlayPanel() {
     GetReadyToEarnBadge();
     DropPanelIn(lastBadge);
+}
+
+}  // namespace flow
+
+namespace flow {
+
+void MapMovement::ShowCannotOpen() {
+    if (goCannotOpen) StartRoutine(CannotOpenCard());
+}
+
+Routine MapMovement::CannotOpenCard() {
+    // A second failure while the card is up keeps it up for its own full time.
+    const int show = ++cannotOpenShows_;
+    goCannotOpen->SetActive(true);
+    co_await Wait(kCannotOpenSeconds);
+    if (show == cannotOpenShows_) goCannotOpen->SetActive(false);
 }
 
 }  // namespace flow

@@ -39,6 +39,9 @@ public:
     // The finale after the last badge (optional in scene data).
     platform::SceneObject* goFinale = nullptr;
     std::vector<platform::ParticleEffect*> finaleParticles;
+    // The card that tells the player a badge's level cannot be opened (optional in scene data).
+    platform::SceneObject* goCannotOpen = nullptr;
+    static constexpr float kCannotOpenSeconds = 3.5f;
 
     void Start() override;
     void LoadBadgeData();
@@ -55,6 +58,8 @@ public:
     bool finaleShown() const { return finaleShown_; }
     // Drops the play panel of the badge shown last back in, after a level could not be opened.
     void BringBackPlayPanel();
+    // Shows the cannot-open card for a few seconds; the map stays playable under it.
+    void ShowCannotOpen();
     // Travels straight to a badge (development runs), the posts before it in colour.
     void JumpToBadge(int badgeId);
 
@@ -64,6 +69,8 @@ public:
 private:
     void DropPanelIn(int badgeId);
     void TravelTo(int badgeId);
+    platform::Routine CannotOpenCard();
+    int cannotOpenShows_ = 0;
     bool finaleShown_ = false;
 };
 

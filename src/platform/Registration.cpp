@@ -5,6 +5,7 @@
 #include "platform/ads/DemoAdNetwork.h"
 #include "platform/anim/AnimController.h"
 #include "platform/anim/Registration.h"
+#include "platform/audio/Registration.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Registration.h"
@@ -20,6 +21,7 @@ void RegisterComponents(ComponentRegistry& r) {
     ui::RegisterComponents(r);
     physics::RegisterComponents(r);
     anim::RegisterComponents(r);
+    audio::RegisterComponents(r);
 }
 
 void AddSystems(Engine& engine) {

@@ -225,6 +225,34 @@ TEST(AdvertManager, ShowInterstitialIsDoneExactlyOnce) {
     }
 }
 
+// An interstitial replaced while it is on screen is done at that moment, and only then: the
+// replacement's failed loads and later replacements raise nothing more.
+TEST(AdvertManager, ReplacingAShownInterstitialIsDoneOnce) {
+    AdvertStage s;
+    s.GameManagerSetUp();
+    s.Run(1.5);
+    ASSERT_TRUE(s.adverts->IsInterstitialdAvailable());
+    s.adverts->ShowInterstitial();
+    s.Run(0.2);
+    ASSERT_NE(s.e->Find("AdFullScreen"), nullptr);
+    ASSERT_TRUE(s.doneAt.empty());
+
+    s.net->SetSettings(Offline());  // the replacement and its retries all fail
+    s.adverts->RequestInterstitial();
+    EXPECT_EQ(s.doneAt.size(), 1u) << "done as the shown advert is taken away";
+    s.Run(0.2);
+    EXPECT_EQ(s.e->Find("AdFullScreen"), nullptr);
+    s.Run(8);
+    s.adverts->RequestInterstitial();
+    s.Run(1);
+    EXPECT_EQ(s.doneAt.size(), 1u) << "failed loads and replacements after it raise nothing";
+    EXPECT_GE(s.Requests(AdFormat::Interstitial).size(), 4u) << "the failed loads were retried";
+
+    // A show after that is done once again, at once, since nothing is loaded.
+    s.adverts->ShowInterstitial();
+    EXPECT_EQ(s.doneAt.size(), 2u);
+}
+
 TEST(AdvertManager, DoneSubscribersRunInOrderAndMayLeave) {
     AdvertStage s;
     std::string calls;

@@ -1,6 +1,6 @@
 // The badge map as laid out in assets/scenes/Map.json: what the game flow and the player need of
 // its art and layout. The flow's own timing is tested against a small fixture elsewhere; here
-// the real scene is checked on a landscape and a portrait screen.
+// the real scene is checked on landscape, upright and small screens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Picture.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -134,7 +135,9 @@ bool Under(const SceneObject* o, const SceneObject* root) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Screens, MapScene, testing::Values(ScreenShape{1280, 720}, ScreenShape{800, 1280}),
+INSTANTIATE_TEST_SUITE_P(Screens, MapScene,
+                         testing::Values(ScreenShape{1280, 720}, ScreenShape{800, 1280}, ScreenShape{1080, 2400},
+                                         ScreenShape{1536, 2048}, ScreenShape{800, 480}),
                          [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 TEST_P(MapScene, PostsCarryTheSixBadgesInOrderAllGreyAtStart) {
@@ -253,14 +256,76 @@ TEST_P(MapScene, PlayWithoutALevelComesBackToTheMap) {
     EXPECT_TRUE(covered.Contains({0, 0}) && covered.Contains({static_cast<float>(e->screen().width), static_cast<float>(e->screen().height)}));
     RunFor(4);
     EXPECT_TRUE(logs->Contains("Scene1")) << logs->Joined();
+    // The player is told, in words a child's parent can read, and the card goes again.
+    SceneObject* card = Obj("Interface/CannotOpen");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->activeInHierarchy());
+    EXPECT_EQ(card->GetComponentInChildren<Text>()->text, "This badge can't be opened right now");
+    UiRect cardRect = ScreenRect(card);
+    EXPECT_TRUE(cardRect.min.x >= 0 && cardRect.max.x <= e->screen().width) << "the card fits the screen";
+    if (SceneObject* banner = e->Find("AdBanner")) {
+        EXPECT_FALSE(Overlap(cardRect, ScreenRect(banner))) << "the card hides the banner";
+    }
+    EXPECT_FALSE(Overlap(cardRect, LaidOut(map().goPlayPanel))) << "the card hides the play panel";
     EXPECT_LT(ScreenRect(overlay).width(), 1) << "the screen stays covered";
     EXPECT_FALSE(Obj("Transition/LevelPanel")->activeSelf());
     EXPECT_FALSE(Obj("Interface/Menu")->activeSelf());
     EXPECT_TRUE(map().goPlayPanel->activeSelf());
     EXPECT_NEAR(map().goPlayPanel->position().y, laidOut, 0.5f);
+    RunFor(flow::MapMovement::kCannotOpenSeconds);
+    EXPECT_FALSE(card->activeInHierarchy());
     // The level's own failure is the only thing reported.
     for (auto& l : logs->lines())
         if ((l.rfind("error", 0) == 0 || l.rfind("warning", 0) == 0) && l.find("Scene1") == std::string::npos &&
             l.find("level 1") == std::string::npos)
             ADD_FAILURE() << l;
+}
+
+// On every screen the title stays clear of the banner, the play panel and the badge post, and what a child reads on the panel and the banner is whole and at least 16 px high.
+TEST_P(MapScene, TitleKeepsClearAndTextIsReadable) {
+    RunFor(3);
+    const float w = static_cast<float>(e->screen().width), h = static_cast<float>(e->screen().height);
+    SceneObject* banner = e->Find("AdBanner");
+    ASSERT_NE(banner, nullptr) << "the banner is up by now";
+    UiRect strip = ScreenRect(banner);
+    UiRect panel = LaidOut(map().goPlayPanel);
+    // Post 0, where the camera is: its board, pole and flag on screen.
+    Camera& cam = *map().mainCamera;
+    UiRect post{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    for (MeshRenderer* r : map().BadgePosts[0]->GetComponentsInChildren<MeshRenderer>()) {
+        Vec3 lo, hi;
+        WorldBox(*r, lo, hi);
+        for (int c = 0; c < 8; ++c) {
+            Vec3 q = cam.WorldToScreenPoint({c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z});
+            post.min = {std::min(post.min.x, q.x), std::min(post.min.y, q.y)};
+            post.max = {std::max(post.max.x, q.x), std::max(post.max.y, q.y)};
+        }
+    }
+    ASSERT_LT(post.min.x, post.max.x);
+    for (auto* g : Obj("Interface/Menu/Title")->GetComponentsInChildren<Graphic>()) {
+        UiRect r = ScreenRect(&g->object());
+        const std::string& path = g->object().path();
+        EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= w && r.max.y <= h) << path << " leaves the screen";
+        EXPECT_FALSE(Overlap(r, strip)) << path << " sits on the banner";
+        EXPECT_FALSE(Overlap(r, panel)) << path << " sits on the play panel";
+        EXPECT_FALSE(Overlap(r, post)) << path << " covers the badge post";
+    }
+    auto readable = [&](Text* t) {
+        SCOPED_TRACE(t->object().path());
+        auto* rect = t->object().GetComponent<RectTransform>();
+        float scale = rect->canvas()->scaleFactor();
+        const TextLayoutResult& lay = t->Layout(rect->size(), scale);
+        EXPECT_GE(t->fittedFontSize() * scale, 16.f);
+        EXPECT_LE(lay.extent.x, rect->size().x + 0.5f);
+        EXPECT_LE(lay.extent.y, rect->size().y + 0.5f);
+        EXPECT_EQ(t->shownText(), t->text) << "cut short";
+    };
+    for (int badgeId = 0; badgeId < 6; ++badgeId) {
+        map().LoadBadgePanel(badgeId);
+        readable(map().tmpBadgeName);
+        readable(map().tmpBadgeInstructions);
+    }
+    Text* line = banner->FindChild("AdBannerText")->GetComponent<Text>();
+    readable(line);
+    EXPECT_EQ(line->Layout(line->object().GetComponent<RectTransform>()->size(), 1).lines, 1);
 }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "adverts/AdvertManager.h"
 #include "app/Registration.h"
@@ -349,13 +351,51 @@ TEST_F(FlowCycle, ALevelThatCannotBeOpenedHandsBackToTheMap) {
     RunUntil(3);
     PlayAndEnterLevel(1);
     WinAndReturn();
+    EXPECT_FALSE(Obj("UI/CannotOpen")->activeSelf());
+    std::string err;
+    ASSERT_TRUE(e->trace().Open((dir / "trace.jsonl").string(), &err)) << err;
     gm()->PlayClicked();
     RunUntil(e->time().time + 4);
+    EXPECT_TRUE(Obj("UI/CannotOpen")->activeSelf()) << "the player is told, not only the log";
+
     EXPECT_TRUE(logs->Contains("cannot load scene \"Scene2\""));
     EXPECT_EQ(e->FindScene("Scene2"), nullptr);
     EXPECT_FALSE(Obj("UI/LevelPanel") && Obj("UI/LevelPanel")->activeSelf());
     EXPECT_TRUE(Obj("UI/PlayPanel")->activeSelf());
     EXPECT_NEAR(PanelY(), map()->playPanelStart.y, 0.01);
+    EXPECT_EQ(Obj("UI/PlayPanel/Name")->GetComponent<Text>()->text, "Outdoor Cooking");
+    RunUntil(e->time().time + flow::MapMovement::kCannotOpenSeconds);
+    EXPECT_FALSE(Obj("UI/CannotOpen")->activeSelf()) << "the card goes after a few seconds";
+    // The map is still playable, and no completion can come from a level that never opened.
+    gm()->LevelCompleted();
+    EXPECT_TRUE(logs->Contains("LevelCompleted ignored: no level is being played"));
+    EXPECT_TRUE(Obj("UI/PlayPanel")->activeSelf());
+    gm()->PlayClicked();
+    EXPECT_FALSE(Obj("UI/PlayPanel")->activeSelf());
+    // The reason is in the trace too (written out when the engine goes).
+    logs.reset();
+    e.reset();
+    std::ifstream trace(dir / "trace.jsonl");
+    std::string traced((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    EXPECT_NE(traced.find("\"kind\":\"level-not-opened\""), std::string::npos) << traced;
+    EXPECT_NE(traced.find("cannot load scene \\\"Scene2\\\""), std::string::npos) << traced;
+}
+
+// A completion counts once: a second one, or one with no level open, is ignored and logged.
+TEST_F(FlowCycle, ALevelIsCompletedOnce) {
+    NoFill();
+    LoadMap();
+    RunUntil(3);
+    gm()->LevelCompleted();  // on the map, before any level
+    EXPECT_TRUE(logs->Contains("LevelCompleted ignored: no level is being played"));
+    RunUntil(e->time().time + 6);
+    EXPECT_EQ(Obj("UI/PlayPanel/Name")->GetComponent<Text>()->text, "Wilderness Survival");
+    PlayAndEnterLevel(1);
+    gm()->LevelCompleted();
+    gm()->LevelCompleted();
+    RunUntil(e->time().time + 8);
+    EXPECT_EQ(gm()->currentLevel(), 2) << "one badge for one win";
+    EXPECT_EQ(map()->lastBadge, 1);
     EXPECT_EQ(Obj("UI/PlayPanel/Name")->GetComponent<Text>()->text, "Outdoor Cooking");
 }
 

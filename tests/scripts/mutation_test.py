@@ -6,8 +6,12 @@ import concurrent.futures, json, os, pathlib, random, re, shutil, subprocess, sy
 player, assets = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
 rng = random.Random(int(os.environ.get("BT_MUTATION_SEED", "18")))
 
+def in_comment(text, pos):
+    start = text.rfind("\n", 0, pos) + 1
+    return "//" in text[start:pos]
+
 def numbers(text):
-    return [m for m in re.finditer(r'(?<=[\[:, ])-?\d+(\.\d+)?(?=[,\]} \n])', text)]
+    return [m for m in re.finditer(r'(?<=[\[:, ])-?\d+(\.\d+)?(?=[,\]} \n])', text) if not in_comment(text, m.start())]
 
 def mutate(kind, text, is_scene):
     """Answers the mutant and whether it must be refused."""
@@ -24,18 +28,19 @@ def mutate(kind, text, is_scene):
         m = rng.choice(ns)
         return text[: m.start()] + "NaN" + text[m.end():], True
     if kind == "wrongtype":
-        strings = list(re.finditer(r'(?<=: )"[^"]*"', text))
+        strings = [m for m in re.finditer(r'(?<=: )"[^"]*"', text) if not in_comment(text, m.start())]
         if not strings: return None
         m = rng.choice(strings)
         return text[: m.start()] + "[7]" + text[m.end():], False
     if kind == "dropkey":
-        keys = list(re.finditer(r'"(type|name|template|component|field)": "[^"]*",? ?', text))
+        keys = [m for m in re.finditer(r'"(type|name|template|component|field)": "[^"]*",? ?', text) if not in_comment(text, m.start())]
         if not keys: return None
         m = rng.choice(keys)
         return text[: m.start()] + text[m.end():], False
     if kind == "duplicatekey":
-        i = text.find('"name": ')
-        if i < 0: return None
+        found = [m.start() for m in re.finditer('"name": ', text) if not in_comment(text, m.start())]
+        if not found: return None
+        i = found[0]
         return text[:i] + '"name": "Twice", ' + text[i:], True
     if kind == "duplicatename":
         if not is_scene: return None
@@ -44,7 +49,7 @@ def mutate(kind, text, is_scene):
         doc["objects"].append(doc["objects"][0])
         return json.dumps(doc), True
     if kind == "unknowncomponent":
-        types = list(re.finditer(r'"type": "[A-Za-z]+"', text))
+        types = [m for m in re.finditer(r'"type": "[A-Za-z]+"', text) if not in_comment(text, m.start())]
         if not types: return None
         m = rng.choice(types)
         return text[: m.start()] + '"type": "NoSuchComponent"' + text[m.end():], True

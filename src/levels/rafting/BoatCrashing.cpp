@@ -1,6 +1,7 @@
 #include "levels/rafting/BoatCrashing.h"
 
 #include "levels/rafting/MoveTrack.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/scenefile/ComponentRegistry.h"
@@ -26,6 +27,7 @@ void BoatCrashing::Crashed() { StartRoutine(CrashedAnimation()); }
 Routine BoatCrashing::CrashedAnimation() {
     TweenEngine& tw = engine().tweens();
     splash->Play();
+    AudioSystem::Play(engine(), "crash");
     co_await Wait(0.1f);
 
     tw.RotateLocalTo(*goLogSail, {-90, 0, 0}, 1.f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "flow/SceneControllerParent.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
@@ -35,6 +36,7 @@ void MoveTrack::Start() {
     moving = true;
     startPlayerRot = goPlayerObject->eulerAngles();
     minSwipeDistance = static_cast<float>(engine().screen().width / 6);
+    waterVoice_ = AudioSystem::Play(engine(), "water", {.volume = 0.8f, .loop = true, .owner = this});
 }
 
 void MoveTrack::Update() {
@@ -69,9 +71,11 @@ Routine MoveTrack::MoveBoat(Swipe dir) {
     TweenEngine& tw = engine().tweens();
     if (dir == Swipe::Left) {
         tw.RotateLocalTo(*goPlayerObject, startPlayerRot + Vec3{0, -kTurnDegrees, 0}, 0.4f);
+        AudioSystem::Play(engine(), "steer", {.pan = -0.3f});
         movingLR = -kDrift;
     } else if (dir == Swipe::Right) {
         tw.RotateLocalTo(*goPlayerObject, startPlayerRot + Vec3{0, kTurnDegrees, 0}, 0.4f);
+        AudioSystem::Play(engine(), "steer", {.pan = 0.3f});
         movingLR = kDrift;
     } else if (dir == Swipe::None) {
         tw.RotateLocalTo(*goPlayerObject, startPlayerRot, 0.4f);
@@ -86,6 +90,7 @@ void MoveTrack::FixedUpdate() {
     if (a > 1) {
         moving = false;
         for (ParticleEffect* p : trails) p->Stop();
+        AudioSystem::Stop(engine(), waterVoice_, 1.5f);
         if (sp) sp->SceneEvent("Finished", "");
         a = 1;
     }
@@ -104,6 +109,9 @@ void MoveTrack::SinkBoat() {
     for (ParticleEffect* p : trails) p->Stop();
 }
 
-void MoveTrack::Collided() { moving = false; }
+void MoveTrack::Collided() {
+    moving = false;
+    AudioSystem::Stop(engine(), waterVoice_, 1.f);
+}
 
 }  // namespace levels::rafting

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "input/SwipeCommon.h"
@@ -51,6 +52,9 @@ public:
     static void Describe(platform::TypeBuilder<MoveTrack>& t);
     static constexpr float kDrift = 0.06f;
     static constexpr float kTurnDegrees = 10;
+
+private:
+    uint32_t waterVoice_ = 0;  // the river's loop while the raft rides
 };
 
 }  // namespace levels::rafting

@@ -5,6 +5,7 @@
 #include "levels/rafting/MoveTrack.h"
 #include "levels/rafting/RiverCurrent.h"
 #include "levels/rafting/Scene3Controller.h"
+#include "levels/rafting/SteerHint.h"
 #include "platform/scenefile/ComponentRegistry.h"
 
 namespace levels::rafting {
@@ -15,6 +16,7 @@ void RegisterComponents(platform::ComponentRegistry& r) {
     r.Register<BoatCrashing>("BoatCrashing");
     r.Register<CollisionDetect>("CollisionDetect");
     r.Register<RiverCurrent>("RiverCurrent");
+    r.Register<SteerHint>("SteerHint");
 }
 
 }  // namespace levels::rafting

@@ -89,7 +89,7 @@ void DemoAdScreen::Build() {
     strip->borderColor = {1, 1, 1, 0.5f};
     banner_->AddComponent<Button>()->AddListener([this] { network_.PressBanner(); });
     SceneObject* bannerText = Element("AdBannerText", banner_);
-    Place(bannerText, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    Place(bannerText, {0, 0}, {1, 1}, {-32, 0}, {0, 0});  // a margin at each end
     Label(bannerText, "Badge Trail - earn all six scout badges!", 28, {1, 1, 1, 1});
 
     // The backdrop catches every pointer hit: no button of the game under the advert can be pressed.
@@ -160,7 +160,12 @@ void DemoAdScreen::Sync() {
         bool top = banner->placement() == AdPlacement::Top;
         float ay = top ? 1.f : 0.f;
         Place(banner_, {ax0, ay}, {ax1, ay}, {bw, bh}, {0, top ? -bh / 2 : bh / 2});
-        banner_->FindChild("AdBannerText")->GetComponent<Text>()->fontSize = std::round(bh * 0.5f);
+        Text* line = banner_->FindChild("AdBannerText")->GetComponent<Text>();
+        line->fontSize = std::round(bh * 0.5f);
+        // One line on every screen: a narrow one draws it smaller rather than cutting it off.
+        line->wrap = false;
+        line->bestFit = true;
+        line->minFontSize = std::round(bh * 0.25f);
     }
 
     fullScreen_->SetActive(full != nullptr);

@@ -34,6 +34,11 @@ struct DuplicateKey {
 const std::set<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale",
                                            "components", "children", "template", "overrides"};
 
+// A name that is not text is reported where the object is built; here it is just no name.
+std::string NameOf(const json& j) {
+    return j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+}
+
 std::string FormatNumber(double v) {
     std::ostringstream s;
     s << v;
@@ -240,7 +245,7 @@ struct SceneFileLoader::Build {
             if (!t) { Fail(where + ", \"template\"", err); return nullptr; }
             // The template's own references resolve inside the template.
             auto outerScope = reader.findByPath;
-            std::string rootName = t->root.value("name", "");
+            std::string rootName = NameOf(t->root);
             auto holder = std::make_shared<SceneObject*>(nullptr);
             reader.findByPath = [holder, rootName](const std::string& p) -> SceneObject* {
                 SceneObject* r = *holder;
@@ -355,7 +360,7 @@ bool SceneFileLoader::BuildScene(const json& doc, const std::string& label,
 std::unique_ptr<SceneObject> SceneFileLoader::BuildTemplate(const Template& t, std::string& error) {
     Build b(*this, t.file);
     auto holder = std::make_shared<SceneObject*>(nullptr);
-    std::string rootName = t.root.is_object() ? t.root.value("name", "") : "";
+    std::string rootName = NameOf(t.root);
     b.reader.findByPath = [holder, rootName](const std::string& p) -> SceneObject* {
         SceneObject* r = *holder;
         if (!r) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/scenefile/ComponentRegistry.h"
 #include "platform/ui/FontFace.h"
@@ -20,19 +21,105 @@ void Text::Describe(TypeBuilder<Text>& t) {
     Graphic::DescribeGraphic(t);
     t.Field("outlineColor", &Text::outlineColor);
     t.Field("outlineWidth", &Text::outlineWidth).Range(0, 50);
+    t.Field("bestFit", &Text::bestFit);
+    t.Field("minFontSize", &Text::minFontSize).Positive().Max(1000);
 }
 
+namespace {
+bool Fits(const TextLayoutResult& r, Vec2 box) {
+    constexpr float kSlack = 0.5f;  // rounding in the layout must not shrink a text that fits
+    return r.extent.x <= box.x + kSlack && r.extent.y <= box.y + kSlack;
+}
+}  // namespace
+
 const TextLayoutResult& Text::Layout(Vec2 box, float canvasScale) {
-    Key k{text, rich, wrap, fontSize, lineSpacing, canvasScale, alignment, box};
+    Key k{text, rich, wrap, bestFit, fontSize, minFontSize, lineSpacing, canvasScale, alignment, box};
     if (laidOut_ && k == key_) return layout_;
     TextStyle style;
-    style.fontSize = fontSize > 0 ? fontSize : 1;
     style.alignment = alignment;
     style.wrap = wrap;
     style.lineSpacing = lineSpacing;
     style.box = box;
     style.pixelsPerUnit = canvasScale;
-    layout_ = TextLayout::Build(FontFace::Interface(), rich ? RichText::Parse(text) : RichText::Plain(text), style);
+    const FontFace& face = FontFace::Interface();
+    auto build = [&](float size, const std::string& s) {
+        style.fontSize = size > 0 ? size : 1;
+        return TextLayout::Build(face, rich ? RichText::Parse(s) : RichText::Plain(s), style);
+    };
+    fittedSize_ = fontSize;
+    shown_ = text;
+    layout_ = build(fontSize, text);
+    const float least = std::min(minFontSize, fontSize);
+    if (bestFit && !Fits(layout_, box) && least > 0) {
+        // The largest size that fits, to a quarter of a unit. A text's extent grows about in
+        // step with its size, so the first try is the size that scales it into the box.
+        constexpr float kStep = 0.25f;
+        auto fitsAt = [&](float size, TextLayoutResult& out) {
+            out = build(size, text);
+            return Fits(out, box);
+        };
+        const Vec2 ext = layout_.extent;
+        float guess = fontSize * std::min(box.x / std::max(ext.x, 1e-3f), box.y / std::max(ext.y, 1e-3f));
+        guess = std::clamp(guess, least, fontSize);
+        float lo = least, hi = fontSize;
+        bool found = false;
+        TextLayoutResult best, r;
+        if (fitsAt(guess, r)) {
+            lo = guess;
+            best = std::move(r);
+            found = true;
+            hi = std::min(fontSize, guess * 1.15f);
+            if (hi - lo > kStep && fitsAt(hi, r)) {
+                lo = hi;
+                best = std::move(r);
+                hi = fontSize;
+            }
+        } else {
+            hi = guess;
+            if (fitsAt(least, r)) {
+                lo = least;
+                best = std::move(r);
+                found = true;
+            }
+        }
+        if (found) {
+            while (hi - lo > kStep) {
+                float mid = (lo + hi) * 0.5f;
+                if (fitsAt(mid, r)) {
+                    lo = mid;
+                    best = std::move(r);
+                } else {
+                    hi = mid;
+                }
+            }
+        } else {
+            lo = least;
+            if (!rich) {
+                // Even the smallest size overflows: the longest start of the text that fits with
+                // an ellipsis, found by halving over its character boundaries.
+                std::vector<size_t> ends;
+                for (size_t i = 1; i <= text.size(); ++i)
+                    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
+                auto shortened = [&](size_t n) {
+                    std::string cut = text.substr(0, n ? ends[n - 1] : 0);
+                    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+                    return cut + "...";
+                };
+                size_t good = 0, over = ends.size();  // `good` characters fit; `over` do not
+                while (over - good > 1) {
+                    size_t mid = (good + over) / 2;
+                    if (Fits(build(lo, shortened(mid)), box)) good = mid;
+                    else over = mid;
+                }
+                shown_ = shortened(good);
+                best = build(lo, shown_);
+            } else {
+                best = build(lo, text);
+            }
+        }
+        fittedSize_ = lo;
+        layout_ = std::move(best);
+    }
     key_ = std::move(k);
     laidOut_ = true;
     return layout_;

@@ -22,6 +22,10 @@ public:
     float lineSpacing = 1;
     Color outlineColor{0, 0, 0, 0.6f};
     float outlineWidth = 0;            // canvas units; 0 draws no outline
+    // Best fit: a text too big for its rectangle is drawn smaller, down to minFontSize, and
+    // what still does not fit there ends in an ellipsis.
+    bool bestFit = false;
+    float minFontSize = 12;            // canvas units
 
     static void Describe(TypeBuilder<Text>& t);
 
@@ -31,12 +35,15 @@ public:
     // The layout for a box and canvas scale, kept until one of its inputs changes.
     const TextLayoutResult& Layout(Vec2 box, float canvasScale);
     void Paint(UiPainter& p) override;
+    // The size and text drawn by the last layout: fontSize and text unless best fit changed them.
+    float fittedFontSize() const { return fittedSize_; }
+    const std::string& shownText() const { return shown_; }
 
 private:
     struct Key {
         std::string text;
-        bool rich = false, wrap = true;
-        float fontSize = 0, lineSpacing = 0, canvasScale = 0;
+        bool rich = false, wrap = true, bestFit = false;
+        float fontSize = 0, minFontSize = 0, lineSpacing = 0, canvasScale = 0;
         TextAlignment alignment{};
         Vec2 box;
         bool operator==(const Key&) const = default;
@@ -44,6 +51,8 @@ private:
     Key key_;
     bool laidOut_ = false;
     TextLayoutResult layout_;
+    float fittedSize_ = 0;
+    std::string shown_;
 };
 
 }  // namespace platform

@@ -22,8 +22,11 @@ public:
 
     static std::filesystem::path DataDir() { return std::filesystem::path(BT_TEST_DATA) / "rafting"; }
 
-    explicit RaftRig(const std::string& scene = "RaftStream", const std::filesystem::path& sceneDir = DataDir()) {
+    explicit RaftRig(const std::string& scene = "RaftStream", const std::filesystem::path& sceneDir = DataDir(),
+                     int width = 1280, int height = 720) {
         platform::EngineConfig cfg;
+        cfg.width = width;
+        cfg.height = height;
         cfg.assetsDir = BADGETRAIL_ASSETS;
         cfg.extraSceneDirs = {sceneDir};
         e = std::make_unique<platform::Engine>(cfg);

@@ -6,6 +6,7 @@
 #include "platform/ui/FontFace.h"
 #include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/RichText.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/TextLayout.h"
 
 using namespace platform;
@@ -181,4 +182,60 @@ TEST(TextLayout, RunsKeepTheirSizeBoldnessAndColour) {
     // One line: all on the baseline of the tallest run.
     EXPECT_EQ(lay.glyphs[0].pen.y, lay.glyphs[1].pen.y);
     EXPECT_NEAR(lay.extent.y, f.Ascent(90) + f.Descent(90), 1e-3f);
+}
+
+// Best fit keeps a text that fits at its size, shrinks one that does not to the largest size
+// that fits, and shortens it with an ellipsis when even the smallest size is too big.
+TEST(Text, BestFitShrinksToTheBoxThenEndsInAnEllipsis) {
+    const FontFace& f = FontFace::Interface();
+    const std::string words = "Swipe left and right to navigate";
+    float wide = 0;
+    for (char c : words) wide += f.Advance(static_cast<unsigned char>(c), 40);
+    struct Case {
+        const char* name;
+        bool wrap;
+        Vec2 box;
+        float minSize;
+        bool shrinks, ellipsis;
+    } cases[] = {
+        {"fits as it is", false, {wide + 20, 80}, 12, false, false},
+        {"one line, half the width", false, {wide / 2, 80}, 12, true, false},
+        {"wrapped, too low for two lines", true, {wide * 0.6f, 60}, 12, true, false},
+        {"too narrow even at the smallest size", false, {wide / 5, 80}, 30, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Text t;
+        t.text = words;
+        t.fontSize = 40;
+        t.wrap = c.wrap;
+        t.bestFit = true;
+        t.minFontSize = c.minSize;
+        const TextLayoutResult& lay = t.Layout(c.box, 1);
+        EXPECT_LE(lay.extent.x, c.box.x + 0.5f);
+        EXPECT_LE(lay.extent.y, c.box.y + 0.5f);
+        EXPECT_EQ(t.fittedFontSize() < 40, c.shrinks);
+        EXPECT_GE(t.fittedFontSize(), c.minSize);
+        if (c.shrinks && !c.ellipsis) {
+            // The largest size that fits: a little bigger would not.
+            Text bigger;
+            bigger.text = words;
+            bigger.wrap = c.wrap;
+            bigger.fontSize = t.fittedFontSize() + 0.5f;
+            const TextLayoutResult& over = bigger.Layout(c.box, 1);
+            EXPECT_TRUE(over.extent.x > c.box.x || over.extent.y > c.box.y);
+        }
+        const std::string& shown = t.shownText();
+        EXPECT_EQ(shown.size() >= 3 && shown.compare(shown.size() - 3, 3, "...") == 0, c.ellipsis) << shown;
+        if (!c.ellipsis) {
+            EXPECT_EQ(shown, words);
+        }
+    }
+    // Without best fit nothing changes, however small the box.
+    Text plain;
+    plain.text = words;
+    plain.fontSize = 40;
+    plain.wrap = false;
+    EXPECT_GT(plain.Layout({wide / 4, 20}, 1).extent.x, wide / 4);
+    EXPECT_EQ(plain.fittedFontSize(), 40);
 }

@@ -1,0 +1,29 @@
+#include "platform/audio/SoundClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/audio/Mixer.h"
+
+namespace platform {
+
+void SoundClip::SetSamples(std::vector<float> samples, bool loops) {
+    length_ = static_cast<uint32_t>(samples.size());
+    loops_ = loops;
+    samples_.resize(samples.size() + 1);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples_[i] = static_cast<int16_t>(std::lrint(std::clamp(samples[i] * 32768.f, -32768.f, 32767.f)));
+    // A loop's guard repeats its first sample, so the seam interpolates into the start.
+    samples_.back() = loops && length_ ? samples_.front() : int16_t{0};
+}
+
+float SoundClip::seconds() const { return static_cast<float>(length_) / static_cast<float>(Mixer::kSampleRate); }
+
+float SoundClip::Peak() const {
+    int p = 0;
+    for (uint32_t i = 0; i < length_; ++i) p = std::max(p, std::abs(static_cast<int>(samples_[i])));
+    return static_cast<float>(p) * kScale;
+}
+
+}  // namespace platform

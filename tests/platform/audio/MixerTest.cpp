@@ -1,0 +1,215 @@
+#include "platform/audio/Mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/audio/MusicLoop.h"
+#include "platform/audio/SoundClip.h"
+
+using namespace platform;
+using Channel = Mixer::Channel;
+
+namespace {
+
+// Mixes `frames` in uneven pieces, as a device would ask, and answers the interleaved output.
+std::vector<float> MixFrames(Mixer& m, int frames, int piece = 173) {
+    std::vector<float> out(2 * static_cast<size_t>(frames));
+    for (int done = 0; done < frames;) {
+        int n = std::min(piece, frames - done);
+        m.Mix(out.data() + 2 * done, n);
+        done += n;
+    }
+    return out;
+}
+
+float Peak(const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX) {
+    float p = 0;
+    for (size_t i = from; i < std::min(to, v.size()); ++i) p = std::max(p, std::fabs(v[i]));
+    return p;
+}
+
+SoundClip Constant(float value, int frames) { return SoundClip(std::vector<float>(static_cast<size_t>(frames), value)); }
+
+TEST(Mixer, VoicesSoundAtTheirGainPanAndChannelLevel) {
+    struct Case {
+        const char* what;
+        float value, gain, pan, channelGain;
+        Channel channel;
+        float left, right;
+    };
+    const Case cases[] = {
+        {"centred at full gain", 0.5f, 1, 0, 1, Channel::Effects, 0.5f, 0.5f},
+        {"half gain", 0.5f, 0.5f, 0, 1, Channel::Effects, 0.25f, 0.25f},
+        {"panned hard left", 0.4f, 1, -1, 1, Channel::Effects, 0.4f, 0},
+        {"panned half right", 0.4f, 1, 0.5f, 1, Channel::Effects, 0.2f, 0.4f},
+        {"quiet music channel", 0.6f, 1, 0, 0.35f, Channel::Music, 0.21f, 0.21f},
+        {"negative samples", -0.3f, 1, 0, 1, Channel::Effects, -0.3f, -0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mixer m;
+        m.SetChannelGain(c.channel, c.channelGain);
+        SoundClip clip = Constant(c.value, 2000);
+        ASSERT_NE(m.Play(clip, c.channel, c.gain, 1, c.pan), 0u);
+        std::vector<float> out = MixFrames(m, 1000);
+        for (int f : {0, 1, 500, 999}) {
+            // Within a 16-bit step.
+            EXPECT_NEAR(out[2 * f], c.left, 4e-5f) << "frame " << f;
+            EXPECT_NEAR(out[2 * f + 1], c.right, 4e-5f) << "frame " << f;
+        }
+    }
+}
+
+TEST(Mixer, VoicesAddUpAndTheSumNeverPassesTheCeiling) {
+    Mixer m;
+    SoundClip a = Constant(0.3f, 4000), b = Constant(0.2f, 4000);
+    m.Play(a, Channel::Effects);
+    m.Play(b, Channel::Effects);
+    std::vector<float> two = MixFrames(m, 100);
+    EXPECT_NEAR(two[0], 0.5f, 4e-5f);
+    EXPECT_NEAR(two[199], 0.5f, 4e-5f);
+
+    // Sixteen loud voices, full-scale sines and constants, would sum far past 1.
+    Mixer loud;
+    std::vector<float> sine(44100);
+    for (size_t i = 0; i < sine.size(); ++i) sine[i] = std::sin(static_cast<float>(i) * 0.05f);
+    SoundClip s(sine), k = Constant(0.9f, 44100);
+    for (int i = 0; i < 16; ++i) loud.Play(i % 2 ? s : k, Channel::Effects, 1, 1 + 0.01f * static_cast<float>(i), i % 3 - 1.f);
+    std::vector<float> out = MixFrames(loud, 20000);
+    EXPECT_LE(Peak(out), Mixer::kCeiling + 1e-6f);
+    // Held under the ceiling, not silenced.
+    EXPECT_GT(Peak(out), 0.8f * Mixer::kCeiling);
+}
+
+TEST(Mixer, AVoiceEndsOnTheFrameItsClipEnds) {
+    struct Case {
+        float pitch;
+        int lastFrame;  // the last frame with sound
+    };
+    // 441 frames (10 ms): at pitch 2 every other sample, at pitch 0.5 each twice.
+    const Case cases[] = {{1, 440}, {2, 220}, {0.5f, 881}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        Mixer m;
+        SoundClip clip = Constant(0.25f, 441);
+        uint32_t id = m.Play(clip, Channel::Effects, 1, c.pitch);
+        std::vector<float> out = MixFrames(m, c.lastFrame, 97);
+        EXPECT_TRUE(m.IsPlaying(id));
+        std::vector<float> rest = MixFrames(m, 1 + 300, 97);
+        EXPECT_GT(rest[0], 0.f) << "the last frame sounds";
+        EXPECT_FALSE(m.IsPlaying(id));
+        EXPECT_EQ(Peak(rest, 2), 0.f) << "silent from the frame after";
+        EXPECT_EQ(m.ActiveVoices(), 0);
+    }
+}
+
+TEST(Mixer, LoopsRunOnAndStopsFadeWithoutAClick) {
+    Mixer m;
+    SoundClip clip = Constant(0.5f, 100);
+    uint32_t id = m.Play(clip, Channel::Effects, 1, 1, 0, true);
+    std::vector<float> out = MixFrames(m, 1000);
+    EXPECT_NEAR(out[2 * 999], 0.5f, 4e-5f);
+    EXPECT_TRUE(m.IsPlaying(id));
+
+    m.Stop(id, 0.01f);  // 441 frames
+    out = MixFrames(m, 600);
+    float previous = 0.5f, biggestStep = 0;
+    for (int f = 0; f < 600; ++f) {
+        EXPECT_LE(out[2 * f], previous + 1e-6f) << "frame " << f;
+        biggestStep = std::max(biggestStep, previous - out[2 * f]);
+        previous = out[2 * f];
+    }
+    EXPECT_EQ(out[2 * 450], 0.f);
+    EXPECT_LT(biggestStep, 0.01f);
+    EXPECT_FALSE(m.IsPlaying(id));
+}
+
+TEST(Mixer, ChannelGainFadesAndPauseHoldsTheVoiceWhereItIs) {
+    Mixer m;
+    SoundClip clip = Constant(0.5f, 10000);
+    uint32_t id = m.Play(clip, Channel::Effects);
+    m.SetChannelGain(Channel::Effects, 0, 0.01f);
+    std::vector<float> out = MixFrames(m, 600);
+    EXPECT_NEAR(out[0], 0.5f, 0.01f);
+    EXPECT_NEAR(out[2 * 220], 0.25f, 0.01f);
+    EXPECT_EQ(out[2 * 500], 0.f);
+    EXPECT_TRUE(m.IsPlaying(id)) << "a silent channel keeps its voices";
+    m.SetChannelGain(Channel::Effects, 1);
+
+    m.SetPaused(true);
+    out = MixFrames(m, 20000);
+    // Faded out within 10 ms, without a jump, then silent while the voice waits.
+    for (int f = 1; f < 441; ++f) EXPECT_LE(std::fabs(out[2 * f] - out[2 * f - 2]), 0.01f) << "frame " << f;
+    EXPECT_EQ(Peak(out, 2 * 441), 0.f);
+    EXPECT_TRUE(m.IsPlaying(id));
+    const int fading = static_cast<int>(std::count_if(out.begin(), out.end(), [](float x) { return x != 0; })) / 2;
+    EXPECT_GT(fading, 0);
+    m.SetPaused(false);
+    out = MixFrames(m, 10000);
+    EXPECT_LT(std::fabs(out[0]), 0.01f) << "fades back in";
+    EXPECT_NEAR(out[2 * 1000], 0.5f, 4e-5f);
+    // 600 frames were played before the pause and a few while it faded (the pieces mixed then
+    // in full); the rest follow, none lost to the 20000 paused frames.
+    int last = 0;
+    for (int f = 0; f < 10000; ++f)
+        if (out[2 * f] != 0) last = f;
+    EXPECT_LE(last + 1, 10000 - 600 - fading);
+    EXPECT_GE(last + 1, 10000 - 600 - fading - 441);
+}
+
+TEST(Mixer, AFullMixerGivesUpItsOldestOneShotButNeverALoop) {
+    Mixer m;
+    SoundClip clip = Constant(0.01f, 100000);
+    const int effects = Mixer::kMaxVoices - Mixer::kMaxMusicVoices;
+    uint32_t loop = m.Play(clip, Channel::Effects, 1, 1, 0, true);
+    std::vector<uint32_t> ids;
+    for (int i = 1; i < effects; ++i) ids.push_back(m.Play(clip, Channel::Effects));
+    EXPECT_EQ(m.ActiveVoices(), effects);
+    uint32_t extra = m.Play(clip, Channel::Effects);
+    EXPECT_NE(extra, 0u);
+    EXPECT_EQ(m.ActiveVoices(), effects);
+    EXPECT_TRUE(m.IsPlaying(loop));
+    EXPECT_FALSE(m.IsPlaying(ids.front()));
+    EXPECT_TRUE(m.IsPlaying(ids.back()));
+}
+
+TEST(Mixer, MusicNotesStartOnTheirFramesAndTheLoopRepeats) {
+    // 120 beats a minute, 2 beats: a 1 s loop with notes on 0 and 0.5 s.
+    nlohmann::json j = nlohmann::json::parse(R"({
+      "tempo": 120, "beats": 2,
+      "instruments": {"tone": {"root": "A4", "layers": [{"wave": "square", "freq": "A4", "length": 0.1, "attack": 0.0005, "release": 0}]}},
+      "parts": [{"instrument": "tone", "notes": "A4 A5"}]})");
+    MusicLoop loop;
+    std::string error;
+    ASSERT_TRUE(loop.Read(j, "test", error)) << error;
+    ASSERT_EQ(loop.loopLength(), 44100u);
+    ASSERT_EQ(loop.notes().size(), 2u);
+    EXPECT_FLOAT_EQ(loop.notes()[1].pitch, 2.f);
+
+    Mixer m;
+    m.SetChannelGain(Channel::Music, 1);
+    m.PlayMusic(&loop, 0);
+    std::vector<float> out = MixFrames(m, 2 * 44100 + 100, 512);
+    auto sounds = [&](int from, int to) { return Peak(out, 2 * static_cast<size_t>(from), 2 * static_cast<size_t>(to)) > 0.1f; };
+    const int tone = 4410, half = 22050;
+    for (int start : {0, 44100, 88200}) {
+        SCOPED_TRACE(start);
+        EXPECT_TRUE(sounds(start, start + 40));
+        EXPECT_FALSE(sounds(start + tone + 5, start + half)) << "silent between the notes";
+        if (start + half < 88200) {
+            EXPECT_FALSE(sounds(start + half - 30, start + half));
+            EXPECT_TRUE(sounds(start + half, start + half + 40));
+            // An octave up plays the clip twice as fast: half as long.
+            EXPECT_FALSE(sounds(start + half + tone / 2 + 5, start + 44100));
+        }
+    }
+    m.PlayMusic(nullptr, 0.01f);
+    out = MixFrames(m, 44100);
+    EXPECT_EQ(Peak(out, 2000), 0.f);
+    EXPECT_EQ(m.ActiveVoices(Channel::Music), 0);
+}
+
+}  // namespace
