@@ -71,6 +71,8 @@ TEST(GymNeedle, ATapFreezesItAndGivesFortyMinusTheAngle) {
         rig.Run(1.1);
         EXPECT_EQ(ctl.needle(), angle) << "frozen while the scout runs";
         EXPECT_FLOAT_EQ(ctl.controls->object().localScale().x, 0) << "the panel closes";
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.runner(0).finished(); }, 10));
+        EXPECT_TRUE(ctl.partPlayerLanded->isPlaying()) << "the first landing pops, good or not";
     }
 }
 
@@ -89,7 +91,9 @@ TEST(GymLevel, EachPlaceInTheStackHasItsOwnGoodZone) {
         for (int h : c.before) ASSERT_TRUE(rig.PlayScout(h));
         const int i = static_cast<int>(c.before.size());
         EXPECT_EQ(rig.ctl().arrowBackground->picture, i == 1 ? rig.ctl().touchMid : rig.ctl().touchHigh);
+        rig.ctl().partPlayerLanded->Stop();
         ASSERT_TRUE(rig.PlayScout(c.height));
+        EXPECT_FALSE(rig.ctl().partPlayerLanded->isPlaying()) << "only the first landing pops";
         EXPECT_EQ(rig.ragdoll(i).limp(), !c.good);
         EXPECT_EQ(rig.panel().goPanel->activeSelf() || rig.ctl().ended(), !c.good || i == 2);
         if (c.good)
