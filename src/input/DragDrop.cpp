@@ -52,6 +52,7 @@ void DragDrop::OnBeginDrag(const platform::PointerEvent&) {
     carried_ = true;
     scaleTween_ = engine().tweens().ScaleTo(object(), startScale * kCarriedScale, kScaleSeconds);
     canvasGroup->blocksRaycasts = false;
+    canvasGroup->drawOnTop = true;
 }
 
 void DragDrop::OnDrag(const platform::PointerEvent& e) {
@@ -60,6 +61,8 @@ void DragDrop::OnDrag(const platform::PointerEvent& e) {
 
 void DragDrop::OnEndDrag(const platform::PointerEvent&) {
     carried_ = false;
+    // A quick drop ends the drag before the grow has finished; the shrink replaces it.
+    engine().tweens().Kill(scaleTween_);
     scaleTween_ = engine().tweens().ScaleTo(object(), startScale, kScaleSeconds);
     if (goodDrop) return;
     canvasGroup->blocksRaycasts = true;
@@ -67,7 +70,25 @@ void DragDrop::OnEndDrag(const platform::PointerEvent&) {
 }
 
 void DragDrop::SendBack() {
-    moveTween_ = engine().tweens().AnchorTo(*rectTransform, {startPos.x, startPos.y}, kReturnSeconds);
+    // One slide at a time: a rejection by the zone and the end of the drag both ask for it.
+    platform::TweenEngine& tw = engine().tweens();
+    tw.Kill(moveTween_);
+    moveTween_ = tw.AnchorTo(*rectTransform, {startPos.x, startPos.y}, kReturnSeconds);
+    // Over its neighbours until it is home, so that it never slides under them.
+    if (moveTween_) tw.OnComplete(moveTween_, [this] { canvasGroup->drawOnTop = false; });
+    else canvasGroup->drawOnTop = false;
+}
+
+void DragDrop::OnDisable() {
+    // Switched off while carried or sliding home (a controller hiding the tray): its end of drag
+    // will never come, so it goes home now, or it would come back stuck where it was.
+    if (goodDrop || !rectTransform) return;
+    KillMoves();
+    carried_ = false;
+    object().SetLocalScale(startScale);
+    rectTransform->SetAnchoredPosition({startPos.x, startPos.y});
+    canvasGroup->blocksRaycasts = true;
+    canvasGroup->drawOnTop = false;
 }
 
 void DragDrop::GoodDrop(Vec2 pos, bool reset) {

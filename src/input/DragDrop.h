@@ -27,8 +27,9 @@ namespace input {
 //   { "type": "DragDrop", "canvas": "Canvas", "sucessEnabled": "FirePit/Tinder", "badItem": false }
 // `canvas` is required; `sucessEnabled` (the placed version, switched on when the item is
 // accepted) is optional. The zone matches items by their object's name. Sends no scene events.
-// While carried the item grows to 1.5 times and lets pointers through to the zone below; a
-// rejected item slides back to its tray place over 0.2 s; an accepted one vanishes for good.
+// While carried the item grows to 1.5 times, draws over the rest of its canvas and lets
+// pointers through to the zone below; a rejected item slides back to its tray place over 0.2 s
+// (still on top); an accepted one vanishes for good.
 class DragDrop : public platform::Component,
                  public platform::BeginDragHandler,
                  public platform::DragHandler,
@@ -60,6 +61,7 @@ public:
     void OnEndDrag(const platform::PointerEvent& e) override;
     void OnPointerDown(const platform::PointerEvent&) override;
     void OnDrop(const platform::PointerEvent&) override {}
+    void OnDisable() override;
 
     // Accepts the item at `pos` (anchored units), or with `reset` sends it back to the tray.
     void GoodDrop(platform::Vec2 pos, bool reset);

@@ -1,10 +1,12 @@
 #include "input/DropZoneHandler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "flow/SceneControllerParent.h"
 #include "input/DragDrop.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/scenefile/ComponentRegistry.h"
 #include "platform/ui/Graphic.h"
@@ -33,14 +35,44 @@ void DropZoneHandler::Awake() {
     }
 }
 
-void DropZoneHandler::Start() { PlaceOverObject(); }
+void DropZoneHandler::Start() {
+    CheckNames();
+    PlaceOverObject();
+}
+
+void DropZoneHandler::CheckNames() {
+    // A misspelt name would leave the zone waiting for a piece that never comes.
+    std::vector<const SceneObject*> items;
+    if (platform::Scene* scene = object().scene())
+        scene->ForEachObject([&](SceneObject* o) {
+            if (o->GetComponent<DragDrop>()) items.push_back(o);
+        });
+    auto check = [&](const std::vector<std::string>& names, const char* field) {
+        for (const std::string& n : names) {
+            bool found = false;
+            for (const SceneObject* o : items) found = found || o->name() == n;
+            if (!found)
+                engine().log().Warning("object \"" + object().path() + "\": DropZoneHandler field \"" + field +
+                                       "\": no draggable item named \"" + n + "\" in the scene");
+        }
+    };
+    check(dropOrder, "dropOrder");
+    check(dropBad, "dropBad");
+}
 
 void DropZoneHandler::PlaceOverObject() {
     if (!sceneCamera || !dropGOAlignment) return;
-    // Interface objects' world positions are screen pixels, so the projected point is the place.
-    object().SetPosition(sceneCamera->WorldToScreenPoint(dropGOAlignment->position()));
     placedWidth_ = engine().screen().width;
     placedHeight_ = engine().screen().height;
+    platform::Vec3 p = sceneCamera->WorldToScreenPoint(dropGOAlignment->position());
+    if (p.z <= 0) {
+        // Behind the camera the projection lands mirrored somewhere; better where the scene put it.
+        engine().log().Warning("object \"" + object().path() + "\": DropZoneHandler field \"dropGOAlignment\": \"" +
+                               dropGOAlignment->name() + "\" is behind the camera; the zone stays where it is");
+        return;
+    }
+    // Interface objects' world positions are screen pixels, so the projected point is the place.
+    object().SetPosition(p);
 }
 
 void DropZoneHandler::Update() {
@@ -58,6 +90,12 @@ void DropZoneHandler::Update() {
         }
     }
     if (want != hint_) ShowHint(want);
+    // While something is carried elsewhere the glow breathes, to draw the eye.
+    if (glow && hint_ == Hint::Carried && !engine().tweens().IsRunning(glowTween_)) {
+        float t = static_cast<float>(engine().time().time - hintSince_ - kHintSeconds);
+        float breath = 1 - kBreath * 0.5f * (1 - std::cos(t * 6.2831853f / kBreathSeconds));
+        glow->SetAlpha(kGlowCarried * std::max(glowAlpha_, 0.f) * breath);
+    }
 }
 
 void DropZoneHandler::OnDisable() {
@@ -66,6 +104,7 @@ void DropZoneHandler::OnDisable() {
 
 void DropZoneHandler::ShowHint(Hint h) {
     hint_ = h;
+    hintSince_ = engine().time().time;
     platform::TweenEngine& tw = engine().tweens();
     tw.Kill(scaleTween_);
     tw.Kill(glowTween_);

@@ -29,7 +29,8 @@ class DragDrop;
 // `dropOrder`: the good items' object names in the order they must come (empty: any order);
 // `dropBad`: the bad items this zone takes. `sceneCamera` with `dropGOAlignment` place the zone
 // over that object on any screen. `glow` (optional) is a graphic faded in while an item is
-// carried and brighter while it is over the zone; the zone also grows a little then.
+// carried (breathing gently) and full while it is over the zone; the zone also grows a little
+// then. Names in the lists that match no draggable item of the scene are warned about at start.
 // Sends to the level's controller, argument the zone's object name:
 //   "DroppedAll"  on the good item that completes dropOrder (with an empty dropOrder: every good item);
 //   "DroppedBad"  on a bad item listed in dropBad (accepted like a good one).
@@ -51,6 +52,8 @@ public:
     static constexpr float kHintSeconds = 0.2f;
     static constexpr float kGlowCarried = 0.45f;
     static constexpr float kGlowHover = 1.0f;
+    static constexpr float kBreath = 0.5f;          // the carried glow dims by up to this share
+    static constexpr float kBreathSeconds = 1.2f;
 
     static void Describe(platform::TypeBuilder<DropZoneHandler>& t);
 
@@ -67,12 +70,14 @@ public:
 
 private:
     void PlaceOverObject();
+    void CheckNames();
     void Send(const char* eventName);
     void ShowHint(Hint h);
     platform::RectTransform* rect_ = nullptr;
     platform::Vec3 startScale_{1, 1, 1};
     float glowAlpha_ = 0;
     Hint hint_ = Hint::Idle;
+    double hintSince_ = 0;
     int placedWidth_ = 0, placedHeight_ = 0;
     platform::TweenId scaleTween_ = 0, glowTween_ = 0;
 };

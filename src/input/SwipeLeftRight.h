@@ -12,7 +12,8 @@ namespace input {
 // Counts back-and-forth horizontal swipes, as when turning a fire-drill stick.
 //
 // Scene file: { "type": "SwipeLeftRight", "minSwipes": 3, "camera": "Main Camera" }
-// (`camera` is required). Sends to the level's controller, argument "":
+// (`camera` is required; swipe lengths are measured in screen pixels, so that one swipe is the
+// same length whatever the camera looks at). Sends to the level's controller, argument "":
 //   "SwipesStarted"   each time a swipe is counted (once per change of horizontal direction,
 //                     once it has travelled more than a quarter of the screen width);
 //   "SwipesCancelled" on a frame without a stroke while 0 < count < minSwipes (count back to 0);

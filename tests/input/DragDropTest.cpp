@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -53,6 +54,7 @@ void ExpectInTray(const Tray& t, const std::string& n) {
     EXPECT_NEAR(a.y, d.startPos.y, 1e-3f);
     EXPECT_NEAR(t.item(n)->localScale().x, d.startScale.x, 1e-4f);
     EXPECT_TRUE(d.canvasGroup->blocksRaycasts);
+    EXPECT_FALSE(d.canvasGroup->drawOnTop);
     if (d.sucessEnabled) {
         EXPECT_FALSE(d.sucessEnabled->activeSelf());
     }
@@ -150,6 +152,7 @@ TEST(DragDrop, FollowsTheFingerAtAnyCanvasScale) {
         EXPECT_TRUE(d.carried());
         EXPECT_NEAR(t.item("C")->localScale().x, 1.5f * d.startScale.x, 1e-4f);
         EXPECT_FALSE(d.canvasGroup->blocksRaycasts);
+        EXPECT_TRUE(d.canvasGroup->drawOnTop);
         t.Up();
         t.Run(0.25);
         ExpectInTray(t, "C");
@@ -167,6 +170,8 @@ TEST(DragDrop, ARejectedItemSlidesBackAndCanBeCaughtOnTheWay) {
     EXPECT_GT(last, 100);
     int between = 0;
     for (int i = 0; i < 15; ++i) {
+        // Over the other pieces until it is home.
+        EXPECT_EQ(d.canvasGroup->drawOnTop, last > 1e-3f);
         t.Frame();
         float now = (Tray::Screen(t.item("Pebble")) - home).Length();
         EXPECT_LE(now, last + 1e-3f);
@@ -190,7 +195,6 @@ TEST(DragDrop, ARejectedItemSlidesBackAndCanBeCaughtOnTheWay) {
     t.Run(0.3);
     ExpectInTray(t, "Pebble");
     EXPECT_EQ(t.events->Sequence(), "");
-    (void)d;
 }
 
 TEST(DragDrop, AnAcceptedItemIsNeverSentBack) {
@@ -219,6 +223,35 @@ TEST(DragDrop, AnAcceptedItemIsNeverSentBack) {
     (void)placedAt;
 }
 
+// A controller that hides the tray while a piece is carried or sliding home finds it back in
+// its place when it shows the tray again.
+TEST(DragDrop, AnItemSwitchedOffOnTheWayComesBackHome) {
+    for (bool sliding : {false, true}) {
+        SCOPED_TRACE(sliding ? "sliding home" : "carried");
+        Tray t;
+        ASSERT_FALSE(t.load->failed()) << t.load->error();
+        SceneObject* tray = t.Obj("Canvas/Tray");
+        t.Down(Tray::Screen(t.item("C")));
+        t.Glide({100, 300}, 5);
+        if (sliding) {
+            t.Up();
+            t.Frames(3);
+        }
+        tray->SetActive(false);
+        t.Frames(2);
+        if (!sliding) t.Up();
+        t.Frames(2);
+        tray->SetActive(true);
+        t.Frame();
+        ExpectInTray(t, "C");
+        EXPECT_FALSE(t.drag("C").carried());
+        // And it can be carried again.
+        t.Carry("C", kNowhere);
+        t.Run(0.3);
+        ExpectInTray(t, "C");
+    }
+}
+
 // While a piece is carried the zone grows a little and its glow comes up; over the zone more so.
 TEST(DropZone, ShowsItIsTheTargetWhileAPieceIsCarried) {
     Tray t;
@@ -229,13 +262,26 @@ TEST(DropZone, ShowsItIsTheTargetWhileAPieceIsCarried) {
     auto expect = [&](DropZoneHandler::Hint h, float scale, float glow) {
         EXPECT_EQ(z.hint(), h);
         EXPECT_NEAR(zo.localScale().x, scale, 1e-4f);
-        EXPECT_NEAR(z.glow->alpha(), glow, 1e-4f);
+        if (h == DropZoneHandler::Hint::Carried) {
+            // Breathing: never brighter than its level, never below half of it.
+            EXPECT_LE(z.glow->alpha(), glow + 1e-4f);
+            EXPECT_GE(z.glow->alpha(), glow * (1 - DropZoneHandler::kBreath) - 1e-4f);
+        } else {
+            EXPECT_NEAR(z.glow->alpha(), glow, 1e-4f);
+        }
     };
     expect(DropZoneHandler::Hint::Idle, 1, 0);
     t.Down(Tray::Screen(t.item("B")));
     t.Glide({0, 60}, 3);
     t.Run(0.25);
     expect(DropZoneHandler::Hint::Carried, DropZoneHandler::kCarriedGrow, DropZoneHandler::kGlowCarried * glowFull);
+    float dimmest = 1, brightest = 0;
+    for (int i = 0; i < 80; ++i) {
+        t.Frame();
+        dimmest = std::min(dimmest, z.glow->alpha());
+        brightest = std::max(brightest, z.glow->alpha());
+    }
+    EXPECT_GT(brightest - dimmest, 0.1f);
     t.Glide(t.ZoneCentre() - t.finger, 5);
     t.Run(0.25);
     expect(DropZoneHandler::Hint::Over, DropZoneHandler::kHoverGrow, glowFull);
@@ -250,6 +296,29 @@ TEST(DropZone, ShowsItIsTheTargetWhileAPieceIsCarried) {
     t.Run(0.25);
     expect(DropZoneHandler::Hint::Idle, 1, 0);
     t.Up();
+}
+
+// Scene mistakes that would leave a level unwinnable or a zone off the screen are told.
+TEST(DropZone, WarnsOfNamesWithNoItemAndOfAnObjectBehindTheCamera) {
+    Tray t;
+    ASSERT_FALSE(t.load->failed()) << t.load->error();
+    platform::LogCapture log(t.e->log());
+    SceneObject* behind = t.e->CreateObject("Behind");
+    behind->SetPosition({0, 6, -20});
+    SceneObject* zone = t.e->CreateObject("Second", t.Obj("Canvas"));
+    zone->AddComponent<platform::RectTransform>()->SetAnchoredPosition({-300, 200});
+    const Vec2 before = Tray::Screen(zone);
+    auto* z = zone->AddComponent<DropZoneHandler>();
+    z->dropOrder = {"A", "Tindr"};
+    z->dropBad = {"Soggy", "Pebble", "Sogy"};
+    z->sceneCamera = t.zone().sceneCamera;
+    z->dropGOAlignment = behind;
+    t.Frame();
+    EXPECT_EQ(Tray::Screen(zone).x, before.x);
+    EXPECT_EQ(Tray::Screen(zone).y, before.y);
+    for (const char* part : {"Canvas/Second", "dropOrder", "\"Tindr\"", "dropBad", "\"Sogy\"", "dropGOAlignment", "behind"})
+        EXPECT_TRUE(log.Contains(part)) << part << " missing from: " << log.Joined();
+    for (const char* named : {"\"A\"", "\"Soggy\"", "\"Pebble\""}) EXPECT_FALSE(log.Contains(named)) << named;
 }
 
 TEST(DropZone, SitsOverItsObjectOnEveryScreen) {

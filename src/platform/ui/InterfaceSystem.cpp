@@ -22,17 +22,34 @@ struct Inherited {
     bool blocks = true;
 };
 
-// Depth first over the active part of a canvas, parents first, siblings in order.
+// Depth first over the active part of a canvas, parents first, siblings in order. Branches
+// under a group that draws on top are put aside and walked after the rest, in the order met.
 template <class F>
-void Walk(SceneObject* o, Inherited s, F& f) {
+void WalkBranch(SceneObject* o, Inherited s, F& f, std::vector<std::pair<SceneObject*, Inherited>>& onTop, bool root) {
     if (!o->activeInHierarchy()) return;
+    Inherited here = s;
     for (auto& c : o->components())
         if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled()) {
-            s.alpha *= std::clamp(g->alpha, 0.f, 1.f);
-            s.blocks = s.blocks && g->blocksRaycasts;
+            if (g->drawOnTop && !root) {
+                onTop.push_back({o, s});
+                return;
+            }
+            here.alpha *= std::clamp(g->alpha, 0.f, 1.f);
+            here.blocks = here.blocks && g->blocksRaycasts;
         }
-    f(o, s);
-    for (size_t i = 0; i < o->childCount(); ++i) Walk(o->child(i), s, f);
+    f(o, here);
+    for (size_t i = 0; i < o->childCount(); ++i) WalkBranch(o->child(i), here, f, onTop, false);
+}
+
+template <class F>
+void Walk(SceneObject* o, Inherited s, F& f) {
+    std::vector<std::pair<SceneObject*, Inherited>> onTop;
+    WalkBranch(o, s, f, onTop, true);
+    // A branch on top may hold more of them; each comes after the one that held it.
+    for (size_t i = 0; i < onTop.size(); ++i) {
+        auto [branch, inherited] = onTop[i];
+        WalkBranch(branch, inherited, f, onTop, true);
+    }
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ class SceneObject;
 // list the renderer puts over the cameras.
 //
 // Order: canvases by sortOrder (equal ones in the order they appeared), inside a
-// canvas parents before children and later siblings over earlier ones. Pointer
+// canvas parents before children and later siblings over earlier ones, except that a
+// branch under a group that draws on top comes after the rest of its canvas. Pointer
 // hits go to the topmost active graphic that catches them, under no canvas group
 // that lets pointers through.
 class InterfaceSystem : public EngineSystem {

@@ -211,3 +211,52 @@ TEST(DrawList, PixelsShowRoundCornersUprightPicturesAndScaleAroundThePivot) {
         EXPECT_EQ(w2.ui->Raycast(outside), nullptr);
     }
 }
+
+// A group that draws on top lifts its branch over later siblings and other branches of its
+// canvas, both in the picture and for pointer hits, and drops back when switched off.
+TEST(DrawList, ABranchOnTopDrawsOverLaterSiblingsAndCatchesPointersFirst) {
+    UiWorld w(400, 300);
+    float s = w.canvas->scaleFactor();
+    // In pixels: Lifted 130..230 red with Chip 170..190 blue on it, Later 170..270 green,
+    // Cover 210..230 white in a branch after the tray's; all 100..200 high but Chip.
+    SceneObject* tray = w.Element("Tray", nullptr, {0, 0}, {400 / s, 300 / s});
+    SceneObject* lifted = w.Panel("Lifted", tray, {-20 / s, 0}, {100 / s, 100 / s});
+    lifted->GetComponent<Image>()->color = {1, 0, 0, 1};
+    SceneObject* chip = w.Panel("Chip", lifted, {0, 0}, {20 / s, 20 / s});
+    chip->GetComponent<Image>()->color = {0, 0, 1, 1};
+    SceneObject* later = w.Panel("Later", tray, {20 / s, 0}, {100 / s, 100 / s});
+    later->GetComponent<Image>()->color = {0, 1, 0, 1};
+    SceneObject* cover = w.Panel("Cover", nullptr, {20 / s, 0}, {20 / s, 100 / s});
+    auto* group = lifted->AddComponent<CanvasGroup>();
+
+    struct Case {
+        int x;
+        const char* below;  // colour and hit in its place
+        const char* above;  // and on top
+    };
+    const Case cases[] = {{200, "Later", "Lifted"}, {180, "Later", "Chip"}, {220, "Cover", "Lifted"}, {150, "Lifted", "Lifted"}};
+    auto colour = [](const float* p) {
+        if (p[0] > 0.95f && p[1] > 0.95f && p[2] > 0.95f) return "Cover";
+        if (p[0] > 0.95f) return "Lifted";
+        if (p[1] > 0.95f) return "Later";
+        if (p[2] > 0.95f) return "Chip";
+        return "-";
+    };
+    for (bool onTop : {false, true, false}) {
+        SCOPED_TRACE(onTop ? "on top" : "in its place");
+        group->drawOnTop = onTop;
+        w.Frame();
+        bttest::Raster r(400, 300);
+        r.Draw(w.ui->drawList());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.x);
+            std::string want = onTop ? c.above : c.below;
+            EXPECT_EQ(colour(r.at(c.x, 150)), want);
+            SceneObject* hit = w.ui->Raycast({static_cast<float>(c.x), 150});
+            EXPECT_EQ(hit ? hit->name() : "-", want);
+        }
+    }
+    (void)chip;
+    (void)later;
+    (void)cover;
+}
