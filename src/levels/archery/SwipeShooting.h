@@ -3,6 +3,8 @@
 #include "levels/archery/ShootMode.h"
 #include "levels/archery/TargetRect.h"
 #include "platform/math/Vec2.h"
+#include "platform/math/Vec3.h"
+#include "platform/tween/TweenEngine.h"
 
 namespace platform {
 template <class C>
@@ -34,6 +36,9 @@ private:
     bool delayMove = false;
     platform::Vec2 delayMoveDir;
     int deplayMoveCount = 0;
+    // Where the aim's running move is heading, so that moves that overlap add up.
+    platform::TweenId aimTween_ = 0;
+    platform::Vec3 aimGoal_;
 
 public:
     void Start() override;
