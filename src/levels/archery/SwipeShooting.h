@@ -20,7 +20,7 @@ namespace levels::archery {
 // While the finger rests on a drawn bow the aim drifts in small random steps.
 class SwipeShooting : public input::SwipeCommon {
 public:
-    // Scene data.
+    // Scene data. The level's camera; the pull is measured on the screen, so nothing reads it.
     platform::Camera* camera = nullptr;
 
 private:
