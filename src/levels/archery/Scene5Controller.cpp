@@ -52,8 +52,9 @@ void Scene5Controller::Start() {
 
     // What the scene data must hold beyond present references; without it the level cannot
     // be played, so it says so once and refuses every shot.
-    std::string where = (object().scene() ? object().scene()->name() : std::string("?")) + ": \"" + object().path() +
-                        "\", Scene5Controller";
+    std::string scene = object().scene() ? object().scene()->name() : std::string("?");
+    std::string file = engine().SceneFile(scene).filename().string();
+    std::string where = (file.empty() ? scene : file) + ": object \"" + object().path() + "\", Scene5Controller";
     if (arrows.empty()) {
         engine().log().Error(where + ", field \"arrows\": needs at least one arrow");
         over_ = true;
