@@ -13,6 +13,7 @@
 #include "platform/tween/TweenEngine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiPicture.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace levels::archery {
 
@@ -118,6 +119,7 @@ Routine Scene5Controller::FireArrow() {
     // Recorded sessions show each shot: which arrow, where the aim stood, and the score.
     engine().trace().Write("archery-shot", {{"arrow", arrow}, {"aimY", aim.y}, {"aimZ", aim.z}, {"hit", hit}});
     if (trails) trails->TrailsEnabled(true);
+    AudioSystem::Play(engine(), "arrow_release");
     if (hit) {
         ++hits;
         StartRoutine(TargetRecord(true));
@@ -127,6 +129,8 @@ Routine Scene5Controller::FireArrow() {
     }
     engine().tweens().MoveLocalTo(*shot, landing, 0.5f);
     co_await Wait(0.5f);
+    // Every arrow thuds into the boss; a miss lands softer, off the gold.
+    AudioSystem::Play(engine(), "arrow_hit", {.volume = hit ? 1.f : 0.6f});
 
     if (trails) trails->TrailsEnabled(false);
     engine().tweens().MoveTo(camera->object(), startCameraLocation, 0.5f, Ease::EaseOutCubic);
