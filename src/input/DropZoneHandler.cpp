@@ -5,6 +5,7 @@
 
 #include "flow/SceneControllerParent.h"
 #include "input/DragDrop.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -121,6 +122,16 @@ void DropZoneHandler::Send(const char* eventName) {
         if (auto* sp = scripts->GetComponent<flow::SceneControllerParent>()) sp->SceneEvent(eventName, object().name());
 }
 
+void DropZoneHandler::Take(DragDrop& item, Vec2 here) {
+    item.GoodDrop(here, false);
+    platform::AudioSystem::Play(engine(), "drop_accepted");
+}
+
+void DropZoneHandler::Refuse(DragDrop& item) {
+    item.GoodDropReset();
+    platform::AudioSystem::Play(engine(), "drop_rejected");
+}
+
 void DropZoneHandler::OnDrop(const platform::PointerEvent& e) {
     if (!e.dragged) return;
     DragDrop* item = e.dragged->GetComponent<DragDrop>();
@@ -129,21 +140,21 @@ void DropZoneHandler::OnDrop(const platform::PointerEvent& e) {
     Vec2 here = rect_ ? rect_->GetAnchoredPosition() : Vec2{};
     if (item->badItem) {
         if (std::find(dropBad.begin(), dropBad.end(), name) == dropBad.end()) {
-            item->GoodDropReset();
+            Refuse(*item);
             return;
         }
-        item->GoodDrop(here, false);
+        Take(*item, here);
         Send("DroppedBad");
         return;
     }
     const int need = static_cast<int>(dropOrder.size());
     if (dropOrder.empty()) {
-        item->GoodDrop(here, false);
+        Take(*item, here);
     } else if (order < need && dropOrder[static_cast<size_t>(order)] == name) {
         ++order;
-        item->GoodDrop(here, false);
+        Take(*item, here);
     } else {
-        item->GoodDropReset();
+        Refuse(*item);
         return;
     }
     if (order >= need) Send("DroppedAll");

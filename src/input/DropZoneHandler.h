@@ -72,6 +72,9 @@ private:
     void PlaceOverObject();
     void CheckNames();
     void Send(const char* eventName);
+    // Places an item on the zone, or sends it home, with the sound each makes.
+    void Take(DragDrop& item, platform::Vec2 here);
+    void Refuse(DragDrop& item);
     void ShowHint(Hint h);
     platform::RectTransform* rect_ = nullptr;
     platform::Vec3 startScale_{1, 1, 1};

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/scenefile/ComponentRegistry.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace input {
 
@@ -34,6 +35,7 @@ void SwipeLeftRight::Update() {
                 if (sp) sp->SceneEvent("SwipesStarted", "");
                 currentSwipeCompleted = true;
                 ++swipes;
+                platform::AudioSystem::Play(engine(), "swipe");
             }
         }
     } else if (swipes > 0 && swipes < minSwipes) {

@@ -13,6 +13,7 @@
 #include "platform/tween/TweenEngine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiPicture.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace levels::archery {
 
@@ -52,8 +53,9 @@ void Scene5Controller::Start() {
 
     // What the scene data must hold beyond present references; without it the level cannot
     // be played, so it says so once and refuses every shot.
-    std::string where = (object().scene() ? object().scene()->name() : std::string("?")) + ": \"" + object().path() +
-                        "\", Scene5Controller";
+    std::string scene = object().scene() ? object().scene()->name() : std::string("?");
+    std::string file = engine().SceneFile(scene).filename().string();
+    std::string where = (file.empty() ? scene : file) + ": object \"" + object().path() + "\", Scene5Controller";
     if (arrows.empty()) {
         engine().log().Error(where + ", field \"arrows\": needs at least one arrow");
         over_ = true;
@@ -117,6 +119,7 @@ Routine Scene5Controller::FireArrow() {
     // Recorded sessions show each shot: which arrow, where the aim stood, and the score.
     engine().trace().Write("archery-shot", {{"arrow", arrow}, {"aimY", aim.y}, {"aimZ", aim.z}, {"hit", hit}});
     if (trails) trails->TrailsEnabled(true);
+    AudioSystem::Play(engine(), "arrow_release");
     if (hit) {
         ++hits;
         StartRoutine(TargetRecord(true));
@@ -126,6 +129,8 @@ Routine Scene5Controller::FireArrow() {
     }
     engine().tweens().MoveLocalTo(*shot, landing, 0.5f);
     co_await Wait(0.5f);
+    // Every arrow thuds into the boss; a miss lands softer, off the gold.
+    AudioSystem::Play(engine(), "arrow_hit", {.volume = hit ? 1.f : 0.6f});
 
     if (trails) trails->TrailsEnabled(false);
     engine().tweens().MoveTo(camera->object(), startCameraLocation, 0.5f, Ease::EaseOutCubic);

@@ -68,7 +68,12 @@ void SwipeShooting::MoveTargetActual(Vec2 moveDelta) {
         if (!delayMove) StartRoutine(MoveDelay());
         return;
     }
-    Vec3 p = goPlayerTarget->position();
+    // A move starts from where the aim's running move is heading, not from where that move has
+    // got to: every frame of a drag starts a move while the last is still under way, and the
+    // newest move has the last word, so starting from the aim's place would lose most of each
+    // earlier move and the aim would follow a slow drag a third of the way.
+    TweenEngine& tw = engine().tweens();
+    Vec3 p = tw.IsRunning(aimTween_) ? aimGoal_ : goPlayerTarget->position();
     // Each pair in this order: with the bounds crossed, the second test wins.
     float z = p.z + moveDelta.x;
     if (z < maxTarget.x) z = maxTarget.x;
@@ -76,7 +81,8 @@ void SwipeShooting::MoveTargetActual(Vec2 moveDelta) {
     float y = p.y + moveDelta.y;
     if (y > maxTarget.y) y = maxTarget.y;
     if (y < maxTarget.height) y = maxTarget.height;
-    engine().tweens().MoveTo(*goPlayerTarget, {p.x, y, z}, kAimTweenSeconds);
+    aimGoal_ = {p.x, y, z};
+    aimTween_ = tw.MoveTo(*goPlayerTarget, aimGoal_, kAimTweenSeconds);
 }
 
 Routine SwipeShooting::MoveDelay() {

@@ -3,6 +3,8 @@
 #include "levels/archery/ShootMode.h"
 #include "levels/archery/TargetRect.h"
 #include "platform/math/Vec2.h"
+#include "platform/math/Vec3.h"
+#include "platform/tween/TweenEngine.h"
 
 namespace platform {
 template <class C>
@@ -18,7 +20,7 @@ namespace levels::archery {
 // While the finger rests on a drawn bow the aim drifts in small random steps.
 class SwipeShooting : public input::SwipeCommon {
 public:
-    // Scene data.
+    // Scene data. The level's camera; the pull is measured on the screen, so nothing reads it.
     platform::Camera* camera = nullptr;
 
 private:
@@ -34,6 +36,9 @@ private:
     bool delayMove = false;
     platform::Vec2 delayMoveDir;
     int deplayMoveCount = 0;
+    // Where the aim's running move is heading, so that moves that overlap add up.
+    platform::TweenId aimTween_ = 0;
+    platform::Vec3 aimGoal_;
 
 public:
     void Start() override;

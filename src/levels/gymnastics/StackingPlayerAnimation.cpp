@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scenefile/ComponentRegistry.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace levels::gymnastics {
 
@@ -89,6 +90,7 @@ Routine StackingPlayerAnimation::RunJumpAnimation() {
     co_await Wait(0.12f);
     d = GetMovementReady(3, 4);
     SetAnimationMode(Mode::Jumping);
+    AudioSystem::Play(engine(), "jump");
     co_await Wait(d);
     SetAnimationMode(Mode::Landed);
 }
@@ -157,6 +159,7 @@ void StackingPlayerAnimation::FixedUpdate() {
         p.y += LandingLift(ScoutNumber, JumpHeight, playersHeight);
         Place(p);
         finishedAnimation = true;
+        AudioSystem::Play(engine(), "landing");
         if (_controller) _controller->SceneEvent("CompletedRun", WillFlail(ScoutNumber, JumpHeight) ? "Failed" : "Good");
         if (willFlailOnDrop) RagDollLocal();
     }

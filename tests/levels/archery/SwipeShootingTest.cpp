@@ -266,4 +266,18 @@ TEST(SwipeShooting, AFingerThatMovesOnEveryFrameKeepsTheAimFromDrifting) {
     EXPECT_NEAR(bow.aim->position().y, kMiddle.y, 1e-5);
 }
 
+TEST(SwipeShooting, ASlowDragMovesTheAimAllTheWayThoughEachFramesMoveOverlapsTheLast) {
+    Bow bow;
+    bow.rig.Down({400, 400});
+    bow.shoot->ArrowDrawn();
+    bow.rig.Glide({460, 360}, 30);  // 2 px right and 1.33 px down a frame, each move 0.1 s long
+    bow.rig.Up();                   // released: no drift from here on
+    bow.rig.Run(0.2);
+    EXPECT_NEAR(bow.aim->position().z, kMiddle.z + 0.6f, 1e-3);
+    EXPECT_NEAR(bow.aim->position().y, kMiddle.y - 0.4f, 1e-3);
+    bow.rig.Run(1.2);  // and the echoes
+    EXPECT_NEAR(bow.aim->position().z, kMiddle.z + 0.78f, 1e-3);
+    EXPECT_NEAR(bow.aim->position().y, kMiddle.y - 0.52f, 1e-3);
+}
+
 }  // namespace

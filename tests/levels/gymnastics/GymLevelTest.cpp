@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <vector>
 
@@ -70,6 +71,8 @@ TEST(GymNeedle, ATapFreezesItAndGivesFortyMinusTheAngle) {
         rig.Run(1.1);
         EXPECT_EQ(ctl.needle(), angle) << "frozen while the scout runs";
         EXPECT_FLOAT_EQ(ctl.controls->object().localScale().x, 0) << "the panel closes";
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.runner(0).finished(); }, 10));
+        EXPECT_TRUE(ctl.partPlayerLanded->isPlaying()) << "the first landing pops, good or not";
     }
 }
 
@@ -88,7 +91,9 @@ TEST(GymLevel, EachPlaceInTheStackHasItsOwnGoodZone) {
         for (int h : c.before) ASSERT_TRUE(rig.PlayScout(h));
         const int i = static_cast<int>(c.before.size());
         EXPECT_EQ(rig.ctl().arrowBackground->picture, i == 1 ? rig.ctl().touchMid : rig.ctl().touchHigh);
+        rig.ctl().partPlayerLanded->Stop();
         ASSERT_TRUE(rig.PlayScout(c.height));
+        EXPECT_FALSE(rig.ctl().partPlayerLanded->isPlaying()) << "only the first landing pops";
         EXPECT_EQ(rig.ragdoll(i).limp(), !c.good);
         EXPECT_EQ(rig.panel().goPanel->activeSelf() || rig.ctl().ended(), !c.good || i == 2);
         if (c.good) {
@@ -135,6 +140,12 @@ TEST(GymLevel, ABadJumpGoesLimpTheStackFallsAndTheLevelIsLost) {
     ASSERT_TRUE(rig.TapAtHeight(24));  // the middle scout needs 31 to 48
     auto& second = rig.runner(1);
     ASSERT_TRUE(second.willFlail());
+    // Where each joint's anchor sits in its parent limb, as laid out.
+    std::map<platform::Joint*, Vec3> anchorInParent;
+    for (int s = 0; s < 2; ++s)
+        for (auto* j : ctl.scout(s)->GetComponentsInChildren<platform::Joint>())
+            anchorInParent[j] = j->connectedBody->object().InverseTransformPoint(j->object().TransformPoint(j->anchor));
+    ASSERT_EQ(anchorInParent.size(), 20u);
     // Limp in the last stretch of the flight, before the landing.
     ASSERT_TRUE(rig.RunUntil([&] { return rig.ragdoll(1).limp(); }, 10));
     EXPECT_EQ(second.PlayerState, Mode::Jumping);
@@ -167,11 +178,8 @@ TEST(GymLevel, ABadJumpGoesLimpTheStackFallsAndTheLevelIsLost) {
     const Vec3 mat = ctl.movePoints[4]->position();
     for (int s = 0; s < 2; ++s) {
         for (auto* j : ctl.scout(s)->GetComponentsInChildren<platform::Joint>()) {
-            Vec3 a = j->object().TransformPoint(j->anchor);
-            // The anchor sits at the limb's own origin: the parent limb must still be there.
-            Vec3 held = j->connectedBody->object().TransformPoint(
-                j->connectedBody->object().InverseTransformPoint(j->object().position()));
-            EXPECT_LT(Vec3::Distance(a, held), 0.1f) << j->object().name();
+            Vec3 held = j->connectedBody->object().TransformPoint(anchorInParent[j]);
+            EXPECT_LT(Vec3::Distance(j->object().TransformPoint(j->anchor), held), 0.08f) << j->object().name();
         }
         for (auto* rb : ctl.scout(s)->GetComponentsInChildren<platform::RigidBody>()) {
             if (&rb->object() == ctl.scout(s)) continue;
