@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <version>
 
 #include "platform/core/SceneObject.h"
 #include "platform/services/Log.h"
@@ -23,10 +26,19 @@ constexpr uint64_t kIndexMask = 0xffffffffu;
 // back as the same float is the duration the caller wrote.
 double DurationSeconds(float duration) {
     char text[32];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     auto written = std::to_chars(text, text + sizeof text, duration);
     double d = duration;
     if (written.ec == std::errc{}) std::from_chars(text, written.ptr, d);
     return d;
+#else
+    // Standard libraries without floating-point to_chars: the fewest digits that read back.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(duration));
+        if (std::strtof(text, nullptr) == duration) return std::strtod(text, nullptr);
+    }
+    return duration;
+#endif
 }
 
 void Store(float* dst, Vec3 v) { dst[0] = v.x; dst[1] = v.y; dst[2] = v.z; }
