@@ -157,6 +157,8 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
     await until(page, 'the game to run again', (x) => badgeTrail.time() > x + 0.5, a);
     await page.screenshot({ path: join(shots, 'after-context-restore.png') });
     assert.equal(await page.evaluate(() => badgeTrail.error), null);
+    // The new context gets the same picture: nothing was given up for the lost one.
+    assert.deepEqual(await page.evaluate(() => badgeTrail.log.filter((l) => l.includes('renderer'))), []);
   });
 
   await t.test('a setting written by the game survives a reload', async () => {
@@ -168,6 +170,20 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
     await page.reload();
     await until(page, 'the game after the reload', () => badgeTrail.started);
     assert.equal(await page.evaluate(() => badgeTrail.setting('webCheck')), value);
+  });
+
+  await t.test('without WebGL 2 the page says so instead of starting', async () => {
+    const other = await browser.newContext({ viewport: portrait, isMobile: true, hasTouch: true });
+    const p = await other.newPage();
+    await p.addInitScript(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) { return kind === 'webgl2' ? null : get.call(this, kind, ...rest); };
+    });
+    await p.goto(url);
+    await p.waitForFunction(() => window.badgeTrail && badgeTrail.error, null, { timeout: 10000 });
+    assert.match(await p.textContent('#message'), /needs WebGL 2/);
+    assert.equal(await p.evaluate(() => typeof window.Module), 'undefined', 'the game was not loaded');
+    await other.close();
   });
 
   assert.deepEqual(problems, []);

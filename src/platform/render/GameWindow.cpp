@@ -196,6 +196,10 @@ int GameWindow::FingerIndex(int64_t id, bool create) {
 
 bool GameWindow::PumpEvents(Input& input, Screen& screen) {
     UpdateSize(&screen);
+#ifdef __EMSCRIPTEN__
+    // The loss is known at once; its event comes later, and a frame drawn between would fail.
+    if (!contextLost_ && emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context())) contextLost_ = true;
+#endif
     SDL_Event e;
     bool first = true;
     auto next = [&]() {

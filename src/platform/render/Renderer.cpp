@@ -1372,12 +1372,16 @@ bool Renderer::ready() const {
 }
 const std::string& Renderer::error() const { return impl_->error; }
 void Renderer::SetInterfaceSource(std::function<const UiDrawList*()> source) { impl_->interfaceSource = std::move(source); }
-void Renderer::SetEdgeSmoothing(EdgeSmoothing mode) { impl_->smoothingMode = mode; }
+void Renderer::SetEdgeSmoothing(EdgeSmoothing mode) {
+    smoothing_ = mode;
+    impl_->smoothingMode = mode;
+}
 
 void Renderer::ContextRestored() {
     auto fresh = std::make_unique<Impl>(impl_->engine, impl_->desktop);
     fresh->interfaceSource = std::move(impl_->interfaceSource);
-    fresh->smoothingMode = impl_->smoothingMode;
+    // A framebuffer refused by the lost context says nothing of the new one.
+    fresh->smoothingMode = smoothing_;
     // The old names belong to the lost context: nothing to delete.
     impl_->initialised = false;
     impl_ = std::move(fresh);

@@ -57,6 +57,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    EdgeSmoothing smoothing_ = EdgeSmoothing::Auto;  // as asked, before any fallback
 };
 
 }  // namespace platform
