@@ -85,6 +85,10 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
     assert.deepEqual([s.w, s.h], [portrait.width * 2, portrait.height * 2], 'canvas pixels follow the device pixel ratio');
     assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).touchAction), 'none');
     await until(page, 'the travel to the badge', () => badgeTrail.time() > 3.2);
+    // The demo advert network runs as natively, every request tagged as directed at children.
+    const loads = await page.evaluate(() => badgeTrail.trace.filter((l) => l.kind === 'ad' && /\.load$/.test(l.call || '')));
+    assert.ok(loads.length > 0, 'adverts were requested');
+    assert.ok(loads.every((l) => l.childDirected === true), JSON.stringify(loads));
     await page.screenshot({ path: join(shots, 'map-portrait.png') });
     await rotate(page, landscape);
     await page.screenshot({ path: join(shots, 'map-landscape.png') });
