@@ -11,7 +11,7 @@ const require = createRequire(join(webDir, 'deps/node/package.json'));
 const { chromium } = require('playwright-core');
 const runs = Number(process.argv[2] || 3);
 const { server, url } = await serve(join(webDir, 'site'));
-const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/lib/chromium/chromium', headless: true, args: ['--no-sandbox'] });
+const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/lib/chromium/chromium', headless: true, args: ['--no-sandbox', ...(process.env.CHROMIUM_ARGS || '').split(' ').filter(Boolean)] });
 let best = null;
 try {
   for (let i = 0; i < runs; ++i) {
