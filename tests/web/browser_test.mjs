@@ -128,26 +128,36 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
   });
 
   await t.test('a hidden page pauses without a jump in game time', async () => {
-    const hide = (hidden) => page.evaluate((h) => {
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, hidden);
-    const frames = (n) => page.evaluate((k) => new Promise((r) => { const f = () => (--k > 0 ? requestAnimationFrame(f) : r()); requestAnimationFrame(f); }), n);
-    await hide(true);
-    await frames(2);
-    const a = await gameTime(page);
+    // As a browser does with a hidden tab: the visibility event, and no animation frames
+    // until the page is shown again. Game time must then leave out the hidden stretch.
+    const before = await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => {
+      const seen = (h) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
+      const g = badgeTrail.time(), w = performance.now();
+      const real = window.requestAnimationFrame, held = [];
+      window.requestAnimationFrame = (cb) => { held.push(cb); return 0; };
+      seen(true);
+      window.showAgain = () => {
+        const shown = performance.now();
+        seen(false);
+        window.requestAnimationFrame = real;
+        for (const cb of held.splice(0)) real(cb);
+        return shown;
+      };
+      done({ g, w });
+    })));
     await page.waitForTimeout(1500);
-    const b = await gameTime(page);
-    assert.ok(b - a < 0.05, `game time ran on while hidden: ${a} -> ${b}`);
-    await hide(false);
-    const wall0 = await page.evaluate(() => performance.now());
-    await frames(3);
-    const wall = (await page.evaluate(() => performance.now())) - wall0;
-    const c = await gameTime(page);
-    // Back in play at the page's own pace: no catching up on the hidden 1.5 s.
-    assert.ok(c - b <= wall / 1000 + 0.11, `game time jumped on return: ${b} -> ${c} in ${wall.toFixed(0)} ms`);
-    assert.ok(c > b, 'the game runs again');
+    assert.ok((await gameTime(page)) - before.g < 1e-9, 'no game time while hidden');
+    const shown = await page.evaluate(() => window.showAgain());
+    // The first frame back steps no further than the time since the page showed again.
+    const after = await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done({ g: badgeTrail.time(), w: performance.now() }))));
+    const visibleSeconds = (after.w - shown) / 1000;
+    const played = after.g - before.g;
+    assert.ok(played > 0, 'the game runs again');
+    assert.ok(played <= visibleSeconds + 0.03, `game time jumped: ${played.toFixed(3)} s played in ${visibleSeconds.toFixed(3)} s visible`);
   });
 
   await t.test('a lost WebGL context pauses the game and the restored one draws on', async () => {
