@@ -195,7 +195,7 @@ int Player::CheckScenes() {
     return 0;
 }
 
-int Player::Run() {
+int Player::Start() {
     std::string error;
     if (!Setup(error)) {
         std::fprintf(stderr, "badgetrail: %s\n", error.c_str());
@@ -206,62 +206,69 @@ int Player::Run() {
     const std::string first = options_.scene.empty() ? "Map" : options_.scene;
     // A level opened by itself has no map to go back to: it restarts in place.
     if (first != "Map") e.AddSystem(std::make_unique<flow::StandaloneLevel>(e));
-    auto load = e.LoadSceneAdditive(first);
-
-    const float fixedDt = 1.f / static_cast<float>(options_.fps);
+    load_ = e.LoadSceneAdditive(first);
+    fixedDt_ = 1.f / static_cast<float>(options_.fps);
     // A headless run needs an end: the given one, the script's quit, or 10 s past its last line.
-    double limit = options_.seconds ? *options_.seconds
-                   : options_.headless ? std::max(10.0, script_.lastTime() + 10.0)
-                                       : 1e18;
+    limit_ = options_.seconds ? *options_.seconds
+             : options_.headless ? std::max(10.0, script_.lastTime() + 10.0)
+                                 : 1e18;
+    lastWall_ = frontEnd_ ? frontEnd_->WallSeconds() : 0;
+    return -1;
+}
+
+bool Player::Step() {
+    platform::Engine& e = *engine_;
     auto locate = [this](const std::string& n, platform::Vec2& out) { return Locate(n, out); };
-    double lastWall = frontEnd_ ? frontEnd_->WallSeconds() : 0;
-    bool activated = false;
-    bool jumpPending = false;
-    while (true) {
-        if (frontEnd_ && !frontEnd_->PumpEvents(e.input())) break;
-        if (hasScript_) {
-            script_.Apply(e.time().time, e.input(), locate);
-            int w = 0, h = 0;
-            if (script_.TakeResize(w, h)) Resize(w, h);
-        }
-        float dt = fixedDt;
-        if (!options_.headless && frontEnd_) {
-            double now = frontEnd_->WallSeconds();
-            // A long stall (a dragged window, a breakpoint) resumes without a jump.
-            dt = static_cast<float>(std::clamp(now - lastWall, 0.0, 0.1));
-            lastWall = now;
-            // Sound stops and comes back with the game.
-            if (auto* audio = e.system<platform::AudioSystem>()) audio->SetPaused(frontEnd_->paused());
-            if (frontEnd_->paused()) continue;
-        }
-        e.Frame(dt);
-        if (!activated && load->done()) {
-            activated = true;
-            if (load->failed()) {
-                std::fprintf(stderr, "badgetrail: %s\n", load->error().c_str());
-                return 1;
-            }
-            e.SetActiveScene(load->scene());
-            if (options_.devLevel) jumpPending = true;
-        } else if (jumpPending) {
-            // One frame after the map's start, so that its own travel to badge 0 is replaced.
-            jumpPending = false;
-            if (auto* scripts = e.Find("GameScripts"))
-                if (auto* gm = scripts->GetComponent<flow::GameManager>()) gm->JumpToLevel(options_.devLevel);
-        }
-        if (options_.stateHash && e.time().frameCount % 60 == 0) {
-            char hex[17];
-            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(StateHash(e)));
-            e.trace().Write("state", {{"hash", hex}});
-        }
-        if (frontEnd_) frontEnd_->Present(e);
-        TakeDueScreenshots(false);
-        if (hasScript_ && script_.quitRequested()) break;
-        if (e.time().time + 1e-9 >= limit) break;
+    if (frontEnd_ && !frontEnd_->PumpEvents(e.input())) return false;
+    if (hasScript_) {
+        script_.Apply(e.time().time, e.input(), locate);
+        int w = 0, h = 0;
+        if (script_.TakeResize(w, h)) Resize(w, h);
     }
+    float dt = fixedDt_;
+    if (!options_.headless && frontEnd_) {
+        double now = frontEnd_->WallSeconds();
+        // A long stall (a dragged window, a breakpoint) resumes without a jump.
+        dt = static_cast<float>(std::clamp(now - lastWall_, 0.0, 0.1));
+        lastWall_ = now;
+        // Sound stops and comes back with the game.
+        if (auto* audio = e.system<platform::AudioSystem>()) audio->SetPaused(frontEnd_->paused());
+        if (frontEnd_->paused()) return true;
+    }
+    e.Frame(dt);
+    if (!activated_ && load_->done()) {
+        activated_ = true;
+        if (load_->failed()) {
+            std::fprintf(stderr, "badgetrail: %s\n", load_->error().c_str());
+            loadFailed_ = true;
+            return false;
+        }
+        e.SetActiveScene(load_->scene());
+        if (options_.devLevel) jumpPending_ = true;
+    } else if (jumpPending_) {
+        // One frame after the map's start, so that its own travel to badge 0 is replaced.
+        jumpPending_ = false;
+        if (auto* scripts = e.Find("GameScripts"))
+            if (auto* gm = scripts->GetComponent<flow::GameManager>()) gm->JumpToLevel(options_.devLevel);
+    }
+    if (options_.stateHash && e.time().frameCount % 60 == 0) {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(StateHash(e)));
+        e.trace().Write("state", {{"hash", hex}});
+    }
+    if (frontEnd_) frontEnd_->Present(e);
+    TakeDueScreenshots(false);
+    if (hasScript_ && script_.quitRequested()) return false;
+    if (e.time().time + 1e-9 >= limit_) return false;
+    return true;
+}
+
+int Player::Finish() {
+    if (loadFailed_) return 1;
     TakeDueScreenshots(true);
     if (!options_.wav.empty()) {
         std::string err;
+        platform::Engine& e = *engine_;
         if (!platform::WavFile::Write(options_.wav, e.system<platform::AudioSystem>()->nullDevice()->captured(),
                                       platform::Mixer::kSampleRate, err)) {
             std::fprintf(stderr, "badgetrail: %s\n", err.c_str());
@@ -273,6 +280,13 @@ int Player::Run() {
         ++failures_;
     }
     return failures_ ? 1 : 0;
+}
+
+int Player::Run() {
+    if (int code = Start(); code >= 0) return code;
+    while (Step()) {
+    }
+    return Finish();
 }
 
 int RunPlayer(int argc, char** argv) {

@@ -9,6 +9,7 @@
 
 namespace platform {
 class Engine;
+class SceneLoad;
 class SceneObject;
 }
 
@@ -23,6 +24,14 @@ public:
     ~Player();
     // Answers the process's exit code.
     int Run();
+    // Run in pieces, for a host that owns the frame loop (the browser): Start answers an exit
+    // code, or -1 to go on; Step is one pass of the loop, false once the run is over; Finish
+    // answers the exit code.
+    int Start();
+    bool Step();
+    int Finish();
+    // Where the named object is on screen, in drawable pixels from the bottom left.
+    bool Locate(const std::string& name, platform::Vec2& out);
     platform::Engine& engine() { return *engine_; }
 
     // Makes the window or the off-screen renderer; set by the renderer's module.
@@ -35,7 +44,6 @@ public:
 private:
     bool Setup(std::string& error);
     int CheckScenes();
-    bool Locate(const std::string& name, platform::Vec2& out);
     void TakeDueScreenshots(bool atEnd);
     void Resize(int width, int height);
 
@@ -45,6 +53,10 @@ private:
     InputScript script_;
     bool hasScript_ = false;
     std::vector<bool> shotTaken_;
+    std::shared_ptr<platform::SceneLoad> load_;
+    float fixedDt_ = 1.f / 60.f;
+    double limit_ = 0, lastWall_ = 0;
+    bool activated_ = false, jumpPending_ = false, loadFailed_ = false;
     int failures_ = 0;
 };
 

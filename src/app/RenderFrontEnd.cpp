@@ -9,7 +9,9 @@
 #include "platform/render/Camera.h"
 #include "platform/window/GameWindow.h"
 #include "platform/render/Gl.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/render/OffscreenSurface.h"
+#endif
 #include "platform/render/PngFile.h"
 #include "platform/render/Renderer.h"
 
@@ -17,12 +19,14 @@ namespace app {
 
 namespace {
 
-void AddRenderer(platform::Engine& e, bool desktopGl) {
+platform::Renderer* AddRenderer(platform::Engine& e, bool desktopGl) {
     auto* r = e.AddSystem(std::make_unique<platform::Renderer>(e, desktopGl));
     int smoothing = platform::AntialiasChoice::SmoothingForced();
     if (smoothing >= 0) r->SetEdgeSmoothing(smoothing ? platform::Renderer::EdgeSmoothing::On : platform::Renderer::EdgeSmoothing::Off);
+    return r;
 }
 
+#ifndef __EMSCRIPTEN__
 // Screenshots without a display: frames are drawn only when a picture is taken.
 class OffscreenFrontEnd : public FrontEnd {
 public:
@@ -56,12 +60,14 @@ private:
     std::unique_ptr<platform::OffscreenSurface> surface_;
 };
 
+#endif
+
 class WindowFrontEnd : public FrontEnd {
 public:
     WindowFrontEnd(platform::Engine& e, std::unique_ptr<platform::GameWindow> w) : engine_(e), window_(std::move(w)) {
         engine_.screen().width = window_->drawableWidth();
         engine_.screen().height = window_->drawableHeight();
-        AddRenderer(engine_, window_->desktopGl());
+        renderer_ = AddRenderer(engine_, window_->desktopGl());
         engine_.log().Line("window: " + window_->description());
     }
     bool PumpEvents(platform::Input& input) override { return window_->PumpEvents(input, engine_.screen()); }
@@ -85,11 +91,13 @@ public:
 private:
     void Draw() {
         window_->MakeCurrent();
+        if (window_->TakeContextRestored()) renderer_->ContextRestored();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         engine_.Render();
     }
     platform::Engine& engine_;
     std::unique_ptr<platform::GameWindow> window_;
+    platform::Renderer* renderer_ = nullptr;
 };
 
 }  // namespace
@@ -98,9 +106,14 @@ void InstallRenderFrontEnd() {
     if (!Player::frontEndFactory()) {
         Player::frontEndFactory() = [](platform::Engine& e, const Options& o, std::string& error) -> std::unique_ptr<FrontEnd> {
             if (o.headless) {
+#ifdef __EMSCRIPTEN__
+                error = "the browser build has no off-screen rendering";
+                return nullptr;
+#else
                 auto s = platform::OffscreenSurface::Create(o.width, o.height, platform::AntialiasChoice::Forced(), error);
                 if (!s) return nullptr;
                 return std::make_unique<OffscreenFrontEnd>(e, std::move(s));
+#endif
             }
             platform::GameWindow::Options wo;
             wo.width = o.width;

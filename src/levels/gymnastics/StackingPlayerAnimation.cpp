@@ -12,6 +12,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/scenefile/ComponentRegistry.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/services/NumberText.h"
 
 namespace levels::gymnastics {
 
@@ -21,11 +22,7 @@ using Mode = PlayStackingAnimationAction;
 namespace {
 
 // The shortest decimal text that reads back as the value: 2, 1.5.
-std::string Shortest(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
+std::string Shortest(float v) { return ShortestText(v); }
 
 }  // namespace
 

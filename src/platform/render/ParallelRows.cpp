@@ -7,8 +7,13 @@
 namespace platform {
 
 int ParallelRows::Threads() {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: a thread's start would abort.
+    return 1;
+#else
     static const int n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
     return n;
+#endif
 }
 
 void ParallelRows::Run(int count, int grain, const std::function<void(int, int)>& band) {

@@ -18,7 +18,20 @@ bool Renderer::ready() const {
 }
 const std::string& Renderer::error() const { return impl_->error; }
 void Renderer::SetInterfaceSource(std::function<const UiDrawList*()> source) { impl_->interfaceSource = std::move(source); }
-void Renderer::SetEdgeSmoothing(EdgeSmoothing mode) { impl_->smoothingMode = mode; }
+void Renderer::SetEdgeSmoothing(EdgeSmoothing mode) {
+    smoothing_ = mode;
+    impl_->smoothingMode = mode;
+}
+
+void Renderer::ContextRestored() {
+    auto fresh = std::make_unique<Impl>(impl_->engine, impl_->desktop);
+    fresh->interfaceSource = std::move(impl_->interfaceSource);
+    // A framebuffer refused by the lost context says nothing of the new one.
+    fresh->smoothingMode = smoothing_;
+    // The old names belong to the lost context: nothing to delete.
+    impl_->initialised = false;
+    impl_ = std::move(fresh);
+}
 
 void Renderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);

@@ -47,6 +47,9 @@ public:
     // Where the interface's draw list comes from; by default the interface system's.
     void SetInterfaceSource(std::function<const UiDrawList*()> source);
     void SetEdgeSmoothing(EdgeSmoothing mode);
+    // Forgets every GPU object after the context was lost and given back; the next frame makes
+    // them again from the scene's data.
+    void ContextRestored();
 
     // Reads the bound framebuffer, rows bottom to top, RGBA.
     static void ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
@@ -54,6 +57,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    EdgeSmoothing smoothing_ = EdgeSmoothing::Auto;  // as asked, before any fallback
 };
 
 }  // namespace platform

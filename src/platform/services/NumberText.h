@@ -1,7 +1,10 @@
 #pragma once
 #include <cctype>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace platform {
@@ -36,14 +39,40 @@ inline NumberRead ReadDecimal(const std::string& s, double& v, std::string* why 
         }
     }
     if (i != s.size()) return bad("is not a decimal number");
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     auto r = std::from_chars(s.data() + start, s.data() + s.size(), v);
     if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && !std::isfinite(v))) return bad("is out of range");
     if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return bad("is not a decimal number");
+#else
+    // Standard libraries without floating-point from_chars (the browser's): the syntax is
+    // checked above, so strtod only converts.
+    errno = 0;
+    char* end = nullptr;
+    v = std::strtod(s.c_str() + start, &end);
+    if (errno == ERANGE || !std::isfinite(v)) return bad("is out of range");
+    if (end != s.c_str() + s.size()) return bad("is not a decimal number");
+#endif
     return NumberRead::Ok;
 }
 
 // The whole text as one finite decimal number; false for anything else ("1x", "0x10", "nan", "").
 inline bool ParseNumber(const std::string& s, double& v) { return ReadDecimal(s, v) == NumberRead::Ok; }
+
+// The shortest decimal text that reads back as the same float: "2", "1.5", "0.4".
+inline std::string ShortestText(float v) {
+    char text[32];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    auto written = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, written.ptr);
+#else
+    // Standard libraries without floating-point to_chars: the fewest digits that read back.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(text, nullptr) == v) return text;
+    }
+    return text;
+#endif
+}
 
 inline bool ParseWholeNumber(const std::string& s, long long& v) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);

@@ -246,6 +246,7 @@ void Settings::Persist() {
     text += '\n';
     bool replaced = false;
     std::string problem = WriteAtomically(file_, text, replaced);
+    if (replaced && onSaved) onSaved();
     if (problem.empty()) return;
     if (replaced) {
         Report(log_, "settings: saved " + file_.string() + " but it may not survive a power cut (" + problem + ")");

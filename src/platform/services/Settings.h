@@ -50,6 +50,9 @@ public:
     // Called after every write, saved or not, with the key and the new value (null when
     // deleted; DeleteAll reports an empty key). A failed save is logged; memory keeps the value.
     std::function<void(const std::string& key, const Value* value)> onWrite;
+    // Called after each save that reached the file, for a platform whose files need flushing
+    // to lasting storage (the browser's).
+    std::function<void()> onSaved;
     const std::map<std::string, Value>& values() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
 

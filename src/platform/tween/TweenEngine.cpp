@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <version>
 
 #include "platform/core/SceneObject.h"
 #include "platform/services/Log.h"
+#include "platform/services/NumberText.h"
 
 namespace platform {
 
@@ -20,10 +24,8 @@ constexpr uint64_t kIndexMask = 0xffffffffu;
 // outgrows the end tolerance on long tweens and costs a frame. The shortest decimal that reads
 // back as the same float is the duration the caller wrote.
 double DurationSeconds(float duration) {
-    char text[32];
-    auto written = std::to_chars(text, text + sizeof text, duration);
     double d = duration;
-    if (written.ec == std::errc{}) std::from_chars(text, written.ptr, d);
+    ParseNumber(ShortestText(duration), d);
     return d;
 }
 

@@ -3,7 +3,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include "platform/render/AntialiasChoice.h"
 #include "platform/render/Gl.h"
@@ -73,9 +78,16 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Options& o, std::string& erro
         return nullptr;
     }
     std::unique_ptr<GameWindow> w(new GameWindow());
+#ifdef __EMSCRIPTEN__
+    // A page has one canvas, and a second context on it is never made: antialiasing is asked
+    // of the first, for the renderer the page found out with a context of its own.
+    const char* pageRenderer = std::getenv("BADGETRAIL_GL_RENDERER");
+    int samples = AntialiasChoice::Samples(pageRenderer ? pageRenderer : "", o.samples);
+#else
     // Without a forced count, the first window has no multisampling: that is what a software
     // renderer gets, and a GPU, once known, gets a second window with it.
     int samples = o.samples >= 0 ? o.samples : 0;
+#endif
     SDL_Window* win = nullptr;
     SDL_GLContext ctx = nullptr;
     const Api* api = nullptr;
@@ -88,6 +100,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Options& o, std::string& erro
             return nullptr;
         }
     }
+#ifndef __EMSCRIPTEN__
     if (o.samples < 0) {
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         int want = AntialiasChoice::Samples(renderer ? renderer : "", -1);
@@ -103,6 +116,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Options& o, std::string& erro
             SDL_GL_MakeCurrent(win, ctx);
         }
     }
+#endif
     w->window_ = win;
     w->context_ = ctx;
     w->desktopGl_ = api->desktop;
@@ -119,10 +133,30 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Options& o, std::string& erro
     Uint32 wf = SDL_GetWindowFlags(static_cast<SDL_Window*>(w->window_));
     w->minimised_ = (wf & SDL_WINDOW_MINIMIZED) != 0;
     w->lastSwap_ = w->Seconds();
+#ifdef __EMSCRIPTEN__
+    // A lost context pauses the game until the browser gives it back; the renderer then
+    // makes its GPU objects again.
+    auto lost = [](int, const void*, void* self) -> EM_BOOL {
+        static_cast<GameWindow*>(self)->contextLost_ = true;
+        return EM_TRUE;  // the browser restores only a context whose loss was handled
+    };
+    auto restored = [](int, const void*, void* self) -> EM_BOOL {
+        auto* gw = static_cast<GameWindow*>(self);
+        gw->contextLost_ = false;
+        gw->contextRestored_ = true;
+        return EM_TRUE;
+    };
+    emscripten_set_webglcontextlost_callback("#canvas", w.get(), EM_FALSE, lost);
+    emscripten_set_webglcontextrestored_callback("#canvas", w.get(), EM_FALSE, restored);
+#endif
     return w;
 }
 
 GameWindow::~GameWindow() {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, nullptr);
+#endif
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -131,7 +165,8 @@ GameWindow::~GameWindow() {
 void GameWindow::MakeCurrent() { SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)); }
 
 double GameWindow::Seconds() const {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()) -
+           hiddenSeconds_;
 }
 
 void GameWindow::UpdateSize(Screen* screen) {
@@ -161,9 +196,17 @@ int GameWindow::FingerIndex(int64_t id, bool create) {
 
 bool GameWindow::PumpEvents(Input& input, Screen& screen) {
     UpdateSize(&screen);
+#ifdef __EMSCRIPTEN__
+    // The loss is known at once; its event comes later, and a frame drawn between would fail.
+    if (!contextLost_ && emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context())) contextLost_ = true;
+#endif
     SDL_Event e;
     bool first = true;
     auto next = [&]() {
+#ifdef __EMSCRIPTEN__
+        // The browser calls each frame; waiting here would stall the page.
+        first = false;
+#endif
         if (paused() && first) {
             first = false;
             // Costs next to nothing while in the background.
@@ -187,8 +230,25 @@ bool GameWindow::PumpEvents(Input& input, Screen& screen) {
                     case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+                    case SDL_WINDOWEVENT_SHOWN:
+#ifdef __EMSCRIPTEN__
+                        // Both events wait for the first frame back (a hidden page gets none): the
+                        // clock leaves out the time between them, so the game goes on without a jump.
+                        if (minimised_ && hiddenAt_) hiddenSeconds_ += (e.window.timestamp - hiddenAt_) / 1000.0;
+                        hiddenAt_ = 0;
+#endif
+                        minimised_ = false;
+                        break;
+#ifdef __EMSCRIPTEN__
+                    // The page's visibility: a hidden tab pauses, a page without focus plays on.
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        minimised_ = true;
+                        hiddenAt_ = e.window.timestamp;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: break;
+#else
                     case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+#endif
                     case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED: UpdateSize(&screen); break;
@@ -224,12 +284,15 @@ bool GameWindow::PumpEvents(Input& input, Screen& screen) {
 
 void GameWindow::Swap() {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+#ifndef __EMSCRIPTEN__
+    // (In the browser the animation frame paces the page.)
     // Where the swap does not wait for the display, wait here: 60 frames a second at most.
     const double frame = 1.0 / 60.0;
     double now = Seconds();
     double wait = frame - (now - lastSwap_);
     if (wait > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(wait - 0.0005));
     lastSwap_ = std::max(Seconds(), lastSwap_ + frame * 0.5);
+#endif
 }
 
 }  // namespace platform

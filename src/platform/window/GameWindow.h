@@ -29,7 +29,13 @@ public:
     // Moves the events into `input` and keeps `screen` at the drawable size; false once the
     // person closes the window. While paused it waits for events instead of spinning.
     bool PumpEvents(Input& input, Screen& screen);
-    bool paused() const { return minimised_ || !focused_; }
+    bool paused() const { return minimised_ || !focused_ || contextLost_; }
+    // True once after the browser gave back a lost context: every GPU object must be made again.
+    bool TakeContextRestored() {
+        bool r = contextRestored_;
+        contextRestored_ = false;
+        return r;
+    }
     bool desktopGl() const { return desktopGl_; }
     void MakeCurrent();
     // Shows the drawn frame, at most 60 a second.
@@ -49,6 +55,9 @@ private:
     bool desktopGl_ = false;
     bool vsync_ = false;
     bool minimised_ = false, focused_ = true;
+    bool contextLost_ = false, contextRestored_ = false;
+    uint32_t hiddenAt_ = 0;       // when the page was hidden, in SDL's milliseconds
+    double hiddenSeconds_ = 0;    // time the page spent hidden, left out of Seconds()
     int winW_ = 0, winH_ = 0, drawW_ = 0, drawH_ = 0;
     double lastSwap_ = 0;
     std::map<int64_t, int> fingers_;   // SDL's finger ids to our small touch numbers

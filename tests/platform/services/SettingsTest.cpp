@@ -326,6 +326,40 @@ TEST_F(SettingsFolder, ABatchIsSavedOnceWhenItEnds) {
     EXPECT_EQ(nlohmann::json::parse(ReadFile(File())), nlohmann::json({{"a", 2}, {"b", "two"}}));
 }
 
+// The browser flushes its files to lasting storage on this hook: once per save that reached
+// the file, with the file already holding the save, and never for a save that failed.
+TEST_F(SettingsFolder, OnSavedFollowsEachSaveThatReachedTheFile) {
+    Settings s;
+    s.OpenFolder(folder, &log);
+    std::vector<nlohmann::json> seen;
+    s.onSaved = [&] { seen.push_back(nlohmann::json::parse(ReadFile(File()))); };
+    s.SetInt("a", 1);
+    s.DeleteKey("a");
+    {
+        Settings::Batch batch(s);
+        s.SetInt("b", 2);
+        s.SetString("c", "three");
+        EXPECT_EQ(seen.size(), 2u) << "nothing saved inside a batch";
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], nlohmann::json({{"a", 1}}));
+    EXPECT_EQ(seen[1], nlohmann::json::object());
+    EXPECT_EQ(seen[2], nlohmann::json({{"b", 2}, {"c", "three"}}));
+
+    fs::remove_all(folder);
+    {
+        LogCapture capture(log);
+        s.SetInt("lost", 1);
+    }
+    EXPECT_EQ(seen.size(), 3u) << "a failed save is not flushed";
+
+    Settings memoryOnly;
+    int calls = 0;
+    memoryOnly.onSaved = [&] { ++calls; };
+    memoryOnly.SetInt("a", 1);
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(SettingsFolder, OpeningRemovesTemporaryFilesOfUnfinishedSaves) {
     fs::create_directories(folder);
     WriteFile(File(), R"({"a": 1})");
