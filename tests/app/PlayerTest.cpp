@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -102,4 +105,39 @@ TEST_F(PlayerRun, BadInputGivesAClearMessageAndLosesNothing) {
 TEST_F(PlayerRun, ShippedScenesAreValid) {
     RunResult r = RunPlayer("--headless --check-scenes" + Settings());
     EXPECT_EQ(r.code, 0) << r.out;
+}
+
+TEST_F(PlayerRun, TheWholeTrailIsWonInOneSittingAndPlayAgainStartsOver) {
+    // Every level's won session in turn from the map: a level that stops winning, an advert that
+    // keeps the next level from loading, or a map that loses its way stops the story short.
+    fs::path trace = dir / "trail.jsonl";
+    RunResult r = RunPlayer("--headless --script " + (fs::path(BT_TEST_DATA) / "scripts" / "map_whole_trail.txt").string() +
+                            " --trace " + trace.string() + Settings());
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> story;
+    int adverts = 0;
+    double lastAward = -1, lastPanel = -1;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_object()) continue;
+        const std::string kind = j.value("kind", ""), name = j.value("name", "");
+        if ((kind == "scene-loaded" || kind == "scene-unloaded") && name.rfind("Scene", 0) == 0)
+            story.push_back(kind + " " + name);
+        if (kind == "sound" && name == "badge") {
+            story.push_back("badge");
+            lastAward = j.value("t", 0.0);
+        }
+        if (kind == "sound" && name == "panel") lastPanel = j.value("t", 0.0);
+        if (j.value("call", "") == "interstitial.show") ++adverts;
+    }
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 6; ++n) {
+        expected.push_back("scene-loaded Scene" + std::to_string(n));
+        expected.push_back("scene-unloaded Scene" + std::to_string(n));
+        expected.push_back("badge");
+    }
+    EXPECT_EQ(story, expected) << r.out;
+    EXPECT_EQ(adverts, 3) << "an interstitial at every second press of play";
+    EXPECT_GT(lastPanel, lastAward + 10) << "after \"Play again\" the first badge's panel drops in again";
 }

@@ -118,6 +118,10 @@ void DemoAdScreen::Build() {
     SceneObject* title = Element("AdTitle", card_);
     Place(title, {0.3f, 0.82f}, {0.7f, 0.94f}, {0, 0}, {0, 0});
     title_ = Label(title, "", 44, {1, 1, 1, 1});
+    // The ribbon is narrow on an upright phone: one smaller line rather than two spilling off it.
+    title_->wrap = false;
+    title_->bestFit = true;
+    title_->minFontSize = 18;
     SceneObject* body = Element("AdBody", card_);
     Place(body, {0, 0.2f}, {1, 0.39f}, {-64, 0}, {0, 0});
     body_ = Label(body, "", 30, kInk);
@@ -180,7 +184,7 @@ void DemoAdScreen::Sync() {
         } else {
             SetText(title_, "Badge Trail");
             SetText(body_, "Six scout badges wait on the trail. Which one will you earn next?");
-            SetText(countdown_, network_.CanClose() ? "Tap X to go back to the trail" : "");
+            SetText(countdown_, network_.CanClose() ? "Tap X to carry on" : "");
         }
         close_->SetActive(network_.CanClose());
     }
