@@ -45,7 +45,6 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // Without parts (no EngineParts maker set) it has no registry, assets or tweens.
     // The engine of this process (the newest one alive).
     static Engine& Current();
     static Engine* CurrentOrNull();
@@ -59,6 +58,7 @@ public:
     Random& random() { return random_; }
     Trace& trace() { return trace_; }
     const Time& time() const { return time_; }
+    // These three come from the EngineParts; an engine made without a maker has none.
     TweenEngine& tweens() { return *tweens_; }
     ComponentRegistry& registry() { return *registry_; }
     AssetLibrary& assets() { return *assets_; }
