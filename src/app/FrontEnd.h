@@ -24,6 +24,9 @@ public:
     virtual bool WriteScreenshot(const std::string& file, std::string& error) = 0;
     // A new screen size in pixels, as when a phone turns; false with a reason when it cannot.
     virtual bool Resize(int width, int height, std::string& error) = 0;
+    // Why the front end could not go on (a window made late that could not be opened); empty
+    // while all is well.
+    virtual std::string failure() const { return {}; }
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "app/Registration.h"
 #include "app/StateHash.h"
@@ -65,6 +66,7 @@ Player::~Player() {
 }
 
 bool Player::Setup(std::string& error) {
+    started_ = std::chrono::steady_clock::now();
     if (!options_.script.empty()) {
         if (!script_.Load(options_.script, error)) return false;
         hasScript_ = true;
@@ -84,6 +86,7 @@ bool Player::Setup(std::string& error) {
     if (!options_.trace.empty() && !e.trace().Open(options_.trace, &error)) return false;
     if (options_.trace == "-") e.log().SetEcho(true);
     if (!options_.trace.empty() && platform::ScopedTimer::RequestedByEnvironment()) platform::ScopedTimer::SetSink(&e.trace());
+    std::optional<platform::ScopedTimer> setupTimer(std::in_place, "start-up", "setup", started_);
     RegisterAllComponents(e.registry());
     AddSystems(e);
     if (auto* ads = e.system<platform::DemoAdNetwork>()) {
@@ -101,8 +104,10 @@ bool Player::Setup(std::string& error) {
     }
     e.settings().OpenFolder(options_.settingsDir.empty() ? DefaultSettingsDir() : options_.settingsDir, &e.log());
 
+    setupTimer.reset();
     bool wantsPictures = !options_.headless || !options_.screenshots.empty();
     if (wantsPictures) {
+        platform::ScopedTimer windowTimer("start-up", "window");
         if (!frontEndFactory()) {
             if (!options_.headless) {
                 error = "this build has no window; run with --headless";
@@ -206,6 +211,7 @@ int Player::Run() {
     const std::string first = options_.scene.empty() ? "Map" : options_.scene;
     // A level opened by itself has no map to go back to: it restarts in place.
     if (first != "Map") e.AddSystem(std::make_unique<flow::StandaloneLevel>(e));
+    std::optional<platform::ScopedTimer> loadTimer(std::in_place, "start-up", "first-scene-load");
     auto load = e.LoadSceneAdditive(first);
 
     const float fixedDt = 1.f / static_cast<float>(options_.fps);
@@ -217,6 +223,7 @@ int Player::Run() {
     double lastWall = frontEnd_ ? frontEnd_->WallSeconds() : 0;
     bool activated = false;
     bool jumpPending = false;
+    bool presented = false;
     while (true) {
         if (frontEnd_ && !frontEnd_->PumpEvents(e.input())) break;
         if (hasScript_) {
@@ -237,6 +244,7 @@ int Player::Run() {
         e.Frame(dt);
         if (!activated && load->done()) {
             activated = true;
+            loadTimer.reset();
             if (load->failed()) {
                 std::fprintf(stderr, "badgetrail: %s\n", load->error().c_str());
                 return 1;
@@ -254,10 +262,23 @@ int Player::Run() {
             std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(StateHash(e)));
             e.trace().Write("state", {{"hash", hex}});
         }
-        if (frontEnd_) frontEnd_->Present(e);
+        if (frontEnd_ && !presented) {
+            {
+                platform::ScopedTimer frameTimer("start-up", "first-frame");
+                frontEnd_->Present(e);
+            }
+            platform::ScopedTimer sinceStart("start-up", "to-first-frame", started_);
+            presented = true;
+        } else if (frontEnd_) {
+            frontEnd_->Present(e);
+        }
         TakeDueScreenshots(false);
         if (hasScript_ && script_.quitRequested()) break;
         if (e.time().time + 1e-9 >= limit) break;
+    }
+    if (frontEnd_ && !frontEnd_->failure().empty()) {
+        std::fprintf(stderr, "badgetrail: %s\n", frontEnd_->failure().c_str());
+        return 2;
     }
     TakeDueScreenshots(true);
     if (!options_.wav.empty()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ private:
     bool hasScript_ = false;
     std::vector<bool> shotTaken_;
     int failures_ = 0;
+    // When the run began, for the start-up timings a profiled run traces.
+    std::chrono::steady_clock::time_point started_;
 };
 
 std::string DefaultAssetsDir();

@@ -1,6 +1,12 @@
 #include "app/RenderFrontEnd.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "app/FrontEnd.h"
 #include "app/Player.h"
@@ -9,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/Gl.h"
+#include "platform/render/LazyArt.h"
 #include "platform/render/OffscreenSurface.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/Renderer.h"
@@ -56,22 +63,63 @@ private:
     std::unique_ptr<platform::OffscreenSurface> surface_;
 };
 
+// A window. Where SDL drives X11, the window and its context are made on another thread
+// while the first scene loads; the first frame waits for them. Until then there are no events
+// and nothing is paused. After the first frame, pictures and texture recipes not drawn yet are
+// made on another thread, so that a level or panel shown later does not stall on them.
 class WindowFrontEnd : public FrontEnd {
 public:
-    WindowFrontEnd(platform::Engine& e, std::unique_ptr<platform::GameWindow> w) : engine_(e), window_(std::move(w)) {
-        engine_.screen().width = window_->drawableWidth();
-        engine_.screen().height = window_->drawableHeight();
-        AddRenderer(engine_, window_->desktopGl());
-        engine_.log().Line("window: " + window_->description());
+    WindowFrontEnd(platform::Engine& e, std::unique_ptr<platform::GameWindow> w) : engine_(e) {
+        AddRenderer(engine_, w->desktopGl());
+        Adopt(std::move(w));
     }
-    bool PumpEvents(platform::Input& input) override { return window_->PumpEvents(input, engine_.screen()); }
+    // Opens the window on another thread; the renderer is told the kind of context when it
+    // is there.
+    WindowFrontEnd(platform::Engine& e, const platform::GameWindow::Options& o) : engine_(e) {
+        engine_.screen().width = o.width;
+        engine_.screen().height = o.height;
+        options_ = o;
+        opening_ = std::async(std::launch::async, [o]() -> Opened {
+            Opened r;
+            r.window = platform::GameWindow::Open(o, r.error);
+            // SDL may have fallen back from X11 to a driver that wants one thread: then the
+            // window is made again on the game's thread.
+            if (r.window && platform::GameWindow::VideoDriver() != "x11") {
+                r.window.reset();
+                r.openHere = true;
+            }
+            if (r.window) r.window->ReleaseContext();
+            return r;
+        });
+    }
+    ~WindowFrontEnd() override {
+        stopPreparing_ = true;
+        if (preparing_.joinable()) preparing_.join();
+        if (opening_.valid()) opening_.wait();
+    }
+    bool PumpEvents(platform::Input& input) override {
+        if (opening_.valid()) {
+            // Still being made: no events yet, and no waiting here.
+            if (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+            if (!Ready()) return false;
+        }
+        if (!window_) return false;
+        return window_->PumpEvents(input, engine_.screen());
+    }
     void Present(platform::Engine&) override {
+        if (!Ready()) return;
         Draw();
         window_->Swap();
+        if (!preparing_.joinable())
+            preparing_ = std::thread([this] { platform::LazyArt::PrepareAll(stopPreparing_); });
     }
-    double WallSeconds() override { return window_->Seconds(); }
-    bool paused() const override { return window_->paused(); }
+    double WallSeconds() override { return platform::GameWindow::Seconds(); }
+    bool paused() const override { return window_ && window_->paused(); }
     bool WriteScreenshot(const std::string& file, std::string& error) override {
+        if (!Ready()) {
+            error = "no window to take a screenshot of";
+            return false;
+        }
         Draw();
         std::vector<uint8_t> px;
         platform::Renderer::ReadPixels(window_->drawableWidth(), window_->drawableHeight(), px);
@@ -81,16 +129,63 @@ public:
         error = "a window keeps the size its player gives it; resize runs headless";
         return false;
     }
+    std::string failure() const override { return failure_; }
 
 private:
+    struct Opened {
+        std::unique_ptr<platform::GameWindow> window;
+        std::string error;
+        bool openHere = false;
+    };
+
+    // Waits for a window still being made; false when there is none.
+    bool Ready() {
+        if (opening_.valid()) {
+            Opened r = opening_.get();
+            if (r.openHere) r.window = platform::GameWindow::Open(options_, r.error);
+            if (!r.window) {
+                failure_ = r.error;  // PumpEvents then ends the run, and the player says why
+                return false;
+            }
+            r.window->MakeCurrent();
+            AddRenderer(engine_, r.window->desktopGl());
+            Adopt(std::move(r.window));
+        }
+        return window_ != nullptr;
+    }
+    void Adopt(std::unique_ptr<platform::GameWindow> w) {
+        window_ = std::move(w);
+        engine_.screen().width = window_->drawableWidth();
+        engine_.screen().height = window_->drawableHeight();
+        engine_.log().Line("window: " + window_->description());
+    }
     void Draw() {
         window_->MakeCurrent();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         engine_.Render();
     }
     platform::Engine& engine_;
+    platform::GameWindow::Options options_;
+    std::future<Opened> opening_;
     std::unique_ptr<platform::GameWindow> window_;
+    std::atomic<bool> stopPreparing_{false};
+    std::thread preparing_;
+    std::string failure_;
 };
+
+// Making the window on another thread is sound where SDL drives X11: the display connection
+// is used by one thread at a time, handed over when the window is ready. Elsewhere (Wayland,
+// other systems) it is made here.
+bool OpensInBackground() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return x11 && *x11 && !(wayland && *wayland) && !(driver && *driver && std::string(driver) != "x11");
+#else
+    return false;
+#endif
+}
 
 }  // namespace
 
@@ -107,6 +202,7 @@ void InstallRenderFrontEnd() {
             wo.height = o.height;
             wo.fullscreen = o.fullscreen;
             wo.samples = platform::AntialiasChoice::Forced();
+            if (OpensInBackground()) return std::make_unique<WindowFrontEnd>(e, wo);
             auto w = platform::GameWindow::Open(wo, error);
             if (!w) return nullptr;
             return std::make_unique<WindowFrontEnd>(e, std::move(w));

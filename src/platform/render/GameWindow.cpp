@@ -130,7 +130,14 @@ GameWindow::~GameWindow() {
 
 void GameWindow::MakeCurrent() { SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)); }
 
-double GameWindow::Seconds() const {
+void GameWindow::ReleaseContext() { SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr); }
+
+std::string GameWindow::VideoDriver() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+double GameWindow::Seconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 

@@ -24,6 +24,8 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
+    // May run on another thread than the one that draws afterwards: that one calls
+    // MakeCurrent once this one has called ReleaseContext, and uses the window only then.
     static std::unique_ptr<GameWindow> Open(const Options& options, std::string& error);
 
     // Moves the events into `input` and keeps `screen` at the drawable size; false once the
@@ -32,9 +34,14 @@ public:
     bool paused() const { return minimised_ || !focused_; }
     bool desktopGl() const { return desktopGl_; }
     void MakeCurrent();
+    // Leaves the context free for another thread to make current.
+    void ReleaseContext();
     // Shows the drawn frame, at most 60 a second.
     void Swap();
-    double Seconds() const;
+    // The SDL video driver a window was opened with ("x11", "wayland", ...).
+    static std::string VideoDriver();
+    // Wall-clock seconds for pacing; needs no window.
+    static double Seconds();
     int drawableWidth() const { return drawW_; }
     // The context's API, version and renderer, for the log.
     const std::string& description() const { return description_; }
