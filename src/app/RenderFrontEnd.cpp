@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/FrontEnd.h"
 #include "app/Player.h"
@@ -65,13 +66,15 @@ private:
 
 // A window. Where SDL drives X11, the window and its context are made on another thread
 // while the first scene loads; the first frame waits for them. Until then there are no events
-// and nothing is paused. After the first frame, pictures and texture recipes not drawn yet are
-// made on another thread, so that a level or panel shown later does not stall on them.
+// and nothing is paused. Pictures and texture recipes are made on two more threads as the
+// scene offers them, the first frame's among them, until one pass after the first frame has
+// left none: a level or panel shown later then does not stall on them either.
 class WindowFrontEnd : public FrontEnd {
 public:
     WindowFrontEnd(platform::Engine& e, std::unique_ptr<platform::GameWindow> w) : engine_(e) {
         AddRenderer(engine_, w->desktopGl());
         Adopt(std::move(w));
+        StartPreparing();
     }
     // Opens the window on another thread; the renderer is told the kind of context when it
     // is there.
@@ -91,10 +94,11 @@ public:
             if (r.window) r.window->ReleaseContext();
             return r;
         });
+        StartPreparing();
     }
     ~WindowFrontEnd() override {
         stopPreparing_ = true;
-        if (preparing_.joinable()) preparing_.join();
+        for (auto& t : preparing_) t.join();
         if (opening_.valid()) opening_.wait();
     }
     bool PumpEvents(platform::Input& input) override {
@@ -110,8 +114,7 @@ public:
         if (!Ready()) return;
         Draw();
         window_->Swap();
-        if (!preparing_.joinable())
-            preparing_ = std::thread([this] { platform::LazyArt::PrepareAll(stopPreparing_); });
+        shown_ = true;
     }
     double WallSeconds() override { return platform::GameWindow::Seconds(); }
     bool paused() const override { return window_ && window_->paused(); }
@@ -153,6 +156,19 @@ private:
         }
         return window_ != nullptr;
     }
+    void StartPreparing() {
+        for (int i = 0; i < 2; ++i)
+            preparing_.emplace_back([this] {
+                while (!stopPreparing_) {
+                    bool last = shown_;
+                    if (platform::LazyArt::PrepareAll(stopPreparing_) == 0) {
+                        if (last) break;
+                        // Waiting for the scene to offer more.
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
+                }
+            });
+    }
     void Adopt(std::unique_ptr<platform::GameWindow> w) {
         window_ = std::move(w);
         engine_.screen().width = window_->drawableWidth();
@@ -169,7 +185,8 @@ private:
     std::future<Opened> opening_;
     std::unique_ptr<platform::GameWindow> window_;
     std::atomic<bool> stopPreparing_{false};
-    std::thread preparing_;
+    std::atomic<bool> shown_{false};  // the first frame is on screen
+    std::vector<std::thread> preparing_;
     std::string failure_;
 };
 

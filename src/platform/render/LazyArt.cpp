@@ -1,6 +1,7 @@
 #include "platform/render/LazyArt.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -8,7 +9,6 @@ namespace platform {
 
 namespace {
 
-// Held while a piece is made by PrepareAll, so that Forget waits for it.
 std::mutex& ListLock() {
     static std::mutex m;
     return m;
@@ -16,6 +16,15 @@ std::mutex& ListLock() {
 std::vector<const LazyArt*>& List() {
     static std::vector<const LazyArt*> list;
     return list;
+}
+// Pieces PrepareAll is making right now; Forget waits until its piece is not among them.
+std::vector<const LazyArt*>& Busy() {
+    static std::vector<const LazyArt*> busy;
+    return busy;
+}
+std::condition_variable& Done() {
+    static std::condition_variable cv;
+    return cv;
 }
 
 }  // namespace
@@ -30,8 +39,10 @@ void LazyArt::Offer() {
 LazyArt::~LazyArt() { Forget(); }
 
 void LazyArt::Forget() {
-    std::lock_guard<std::mutex> lock(ListLock());
+    std::unique_lock<std::mutex> lock(ListLock());
     if (!listed_) return;
+    auto& busy = Busy();
+    Done().wait(lock, [&] { return std::find(busy.begin(), busy.end(), this) == busy.end(); });
     auto& list = List();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     listed_ = false;
@@ -39,14 +50,28 @@ void LazyArt::Forget() {
 
 int LazyArt::PrepareAll(const std::atomic<bool>& stop) {
     int made = 0;
-    for (size_t i = 0;; ++i) {
-        if (stop.load()) break;
-        std::lock_guard<std::mutex> lock(ListLock());
-        auto& list = List();
-        if (i >= list.size()) break;
-        if (list[i]->prepared()) continue;
-        list[i]->Prepare();
+    while (!stop.load()) {
+        const LazyArt* next = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(ListLock());
+            auto& busy = Busy();
+            for (const LazyArt* a : List())
+                if (!a->prepared() && std::find(busy.begin(), busy.end(), a) == busy.end()) {
+                    next = a;
+                    break;
+                }
+            if (!next) break;
+            busy.push_back(next);
+        }
+        // Made outside the lock, so that several threads make several pieces at once.
+        next->Prepare();
         ++made;
+        {
+            std::lock_guard<std::mutex> lock(ListLock());
+            auto& busy = Busy();
+            busy.erase(std::find(busy.begin(), busy.end(), next));
+        }
+        Done().notify_all();
     }
     return made;
 }

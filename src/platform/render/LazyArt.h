@@ -17,8 +17,9 @@ public:
     // Lists the piece for PrepareAll; once it is complete, as it is read only from then on.
     void Offer();
 
-    // Makes every listed piece not made yet, one after another, until `stop` is set; answers
-    // how many it made.
+    // Makes listed pieces not made yet, one after another, until none is left or `stop` is
+    // set; answers how many it made. Several threads may call it at once: each piece is
+    // taken by one of them.
     static int PrepareAll(const std::atomic<bool>& stop);
 
 protected:

@@ -125,3 +125,24 @@ TEST_F(ArtOnFirstUse, PrepareAllMakesOfferedPiecesStopsWhenAskedAndSkipsDestroye
     EXPECT_FALSE(notOffered.generated());
     EXPECT_EQ(platform::LazyArt::PrepareAll(stop), 0);
 }
+
+// Several preparing threads at once share the pieces out: each is made once, and all are made.
+TEST_F(ArtOnFirstUse, PrepareAllOnSeveralThreadsMakesEachPieceOnce) {
+    std::vector<std::unique_ptr<TextureRecipe>> recipes;
+    for (int i = 0; i < 12; ++i) {
+        recipes.push_back(std::make_unique<TextureRecipe>());
+        recipes.back()->size = 16;
+        recipes.back()->seed = i;
+        recipes.back()->Offer();
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> made{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i) threads.emplace_back([&] { made += platform::LazyArt::PrepareAll(stop); });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(made.load(), 12);
+    for (auto& r : recipes) {
+        EXPECT_TRUE(r->generated());
+        EXPECT_EQ(r->texture().version, 1u);
+    }
+}
