@@ -1,23 +1,46 @@
 #!/usr/bin/env bash
-# Whole-process timing: from process start to the first drawn frame of the map in a window
-# (under Xvfb when there is no display), then exit. Prints the median of N runs in ms.
+# Whole-process start-up: from process start to the first drawn frame of the map in a window
+# (under Xvfb when there is no display), then exit. Prints the median of N runs in ms, the
+# median of each phase the player times when profiled (setup, window, first scene load, first
+# frame, and inside the first frame the pictures and texture recipes made), and peak RSS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 N=${1:-9}
 BIN=${BIN:-build/badgetrail}
-SETTINGS=$(mktemp -d)
-run() {
-  local t0 t1
-  t0=$(date +%s%N)
-  "$BIN" --seconds 0 --settings "$SETTINGS" >/dev/null 2>&1
-  t1=$(date +%s%N)
-  echo $(( (t1 - t0) / 1000000 ))
-}
 if [ -z "${DISPLAY:-}" ] && [ -z "${BT_STARTUP_INNER:-}" ]; then
   exec env BT_STARTUP_INNER=1 xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
 fi
-run >/dev/null  # warm the file cache
-times=$(for _ in $(seq "$N"); do run; done | sort -n)
-median=$(echo "$times" | sed -n "$(( (N + 1) / 2 ))p")
-echo "start-up to first frame: median ${median} ms over ${N} runs (all: $(echo $times))"
-rm -rf "$SETTINGS"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+run() {
+  local i=$1 t0 t1
+  t0=$(date +%s%N)
+  BADGETRAIL_PROFILE=1 /usr/bin/time -f %M -o "$WORK/rss.$i" \
+    "$BIN" --seconds 0 --settings "$WORK/settings" --trace "$WORK/trace.$i" >/dev/null 2>&1
+  t1=$(date +%s%N)
+  echo $(( (t1 - t0) / 1000000 )) >"$WORK/wall.$i"
+}
+run warm  # the file cache
+for i in $(seq "$N"); do run "$i"; done
+python3 - "$WORK" "$N" <<'PY'
+import json, statistics, sys
+work, n = sys.argv[1], int(sys.argv[2])
+walls = [int(open(f"{work}/wall.{i}").read()) for i in range(1, n + 1)]
+rss = [int(open(f"{work}/rss.{i}").read().split()[-1]) / 1024 for i in range(1, n + 1)]
+phases = {}
+for i in range(1, n + 1):
+    sums = {}
+    for line in open(f"{work}/trace.{i}"):
+        j = json.loads(line)
+        if j.get("kind") != "timing":
+            continue
+        key = j["name"] if j["what"] == "start-up" else j["what"] + "s (sum)"
+        sums[key] = sums.get(key, 0) + j["ms"]
+    for k, v in sums.items():
+        phases.setdefault(k, []).append(v)
+print(f"start-up to first frame, whole process: median {statistics.median(walls)} ms over {n} runs (all: {sorted(walls)})")
+for k in ["setup", "window", "first-scene-load", "first-frame", "pictures (sum)", "recipes (sum)", "to-first-frame"]:
+    if k in phases:
+        print(f"  {k:18s} median {statistics.median(phases[k]):7.1f} ms")
+print(f"peak RSS, windowed: median {statistics.median(rss):.0f} MB")
+PY

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "app/Registration.h"
 #include "app/StateHash.h"
@@ -65,6 +66,7 @@ Player::~Player() {
 }
 
 bool Player::Setup(std::string& error) {
+    started_ = std::chrono::steady_clock::now();
     if (!options_.script.empty()) {
         if (!script_.Load(options_.script, error)) return false;
         hasScript_ = true;
@@ -84,6 +86,7 @@ bool Player::Setup(std::string& error) {
     if (!options_.trace.empty() && !e.trace().Open(options_.trace, &error)) return false;
     if (options_.trace == "-") e.log().SetEcho(true);
     if (!options_.trace.empty() && platform::ScopedTimer::RequestedByEnvironment()) platform::ScopedTimer::SetSink(&e.trace());
+    std::optional<platform::ScopedTimer> setupTimer(std::in_place, "start-up", "setup", started_);
     RegisterAllComponents(e.registry());
     AddSystems(e);
     if (auto* ads = e.system<platform::DemoAdNetwork>()) {
@@ -101,8 +104,10 @@ bool Player::Setup(std::string& error) {
     }
     e.settings().OpenFolder(options_.settingsDir.empty() ? DefaultSettingsDir() : options_.settingsDir, &e.log());
 
+    setupTimer.reset();
     bool wantsPictures = !options_.headless || !options_.screenshots.empty();
     if (wantsPictures) {
+        platform::ScopedTimer windowTimer("start-up", "window");
         if (!frontEndFactory()) {
             if (!options_.headless) {
                 error = "this build has no window; run with --headless";

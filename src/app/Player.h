@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +59,8 @@ private:
     double limit_ = 0, lastWall_ = 0;
     bool activated_ = false, jumpPending_ = false, loadFailed_ = false;
     int failures_ = 0;
+    // When the run began, for the start-up timings a profiled run traces.
+    std::chrono::steady_clock::time_point started_;
 };
 
 std::string DefaultAssetsDir();

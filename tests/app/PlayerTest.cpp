@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -18,8 +19,9 @@ struct RunResult {
     std::string out;  // standard output and error together
 };
 
-RunResult RunPlayer(const std::string& args) {
-    std::string cmd = std::string(BT_BINARY) + " " + args + " 2>&1";
+// `env`: variables set for the player alone, as "NAME=value ".
+RunResult RunPlayer(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + std::string(BT_BINARY) + " " + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -140,4 +142,39 @@ TEST_F(PlayerRun, TheWholeTrailIsWonInOneSittingAndPlayAgainStartsOver) {
     EXPECT_EQ(story, expected) << r.out;
     EXPECT_EQ(adverts, 3) << "an interstitial at every second press of play";
     EXPECT_GT(lastPanel, lastAward + 10) << "after \"Play again\" the first badge's panel drops in again";
+}
+
+// A headless run draws nothing, so it makes no pictures or texture recipes; a screenshot makes
+// those its frame shows. (Profiling traces one "timing" line for each piece made.)
+TEST_F(PlayerRun, HeadlessRunMakesArtOnlyForAScreenshot) {
+    auto made = [&](const std::string& extra) {
+        fs::path trace = dir / "t.jsonl";
+        RunResult r = RunPlayer("--headless --seconds 1.5 --trace " + trace.string() + extra + Settings(), "BADGETRAIL_PROFILE=1 ");
+        EXPECT_EQ(r.code, 0) << r.out;
+        std::string t = ReadFile(trace);
+        int n = 0;
+        for (const char* what : {R"("what":"picture")", R"("what":"recipe")"})
+            for (size_t at = t.find(what); at != std::string::npos; at = t.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(made(""), 0);
+    EXPECT_EQ(made(" --dev --level 3"), 0);
+    EXPECT_GT(made(" --screenshot " + (dir / "shot.png").string() + "@1"), 0);
+}
+
+// Where X11 is used, the window is opened on another thread while the map loads: the frames
+// still show the map, and a display that cannot be reached still ends the run with a reason.
+TEST_F(PlayerRun, WindowOpenedWhileTheMapLoadsShowsTheMapOrSaysWhyNot) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xvfb-run";
+    fs::path shot = dir / "window.png";
+    RunResult r = RunPlayer("--seconds 1 --screenshot " + shot.string() + "@0.5" + Settings(),
+                            "WAYLAND_DISPLAY= xvfb-run -a -s '-screen 0 1280x720x24' ");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("window: "), std::string::npos) << r.out;
+    ASSERT_TRUE(fs::exists(shot)) << r.out;
+    EXPECT_GT(fs::file_size(shot), 20000u);  // the map, not one flat colour
+
+    r = RunPlayer("--seconds 1" + Settings(), "WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 DISPLAY=:9731 ");
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("cannot open a window"), std::string::npos) << r.out;
 }

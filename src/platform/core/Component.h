@@ -40,8 +40,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
+    // The defaults note that the type has none, so that the frame loop stops calling them.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void FixedUpdate() { noFixedUpdate_ = true; }
     virtual void OnCollisionBegin(const Collision&) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -56,6 +57,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable seen without a matching OnDisable
     bool destroyed_ = false;
+    bool noUpdate_ = false, noFixedUpdate_ = false;
     size_t liveIndex_ = static_cast<size_t>(-1);
 };
 

@@ -387,7 +387,7 @@ void Engine::Frame(float dt) {
         size_t n = live_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = live_[i];
-            if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) c->FixedUpdate();
+            if (c && !c->noFixedUpdate_ && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) c->FixedUpdate();
         }
         for (auto& s : systems_) s->FixedStep(fixed);
         time_.inFixedStep = false;
@@ -402,7 +402,7 @@ void Engine::Frame(float dt) {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = live_[i];
-        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) c->Update();
+        if (c && !c->noUpdate_ && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) c->Update();
     }
     routines_.ResumeDue(time_);
     if (parts_) parts_->AdvanceTweens(time_.time);

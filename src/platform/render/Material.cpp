@@ -64,7 +64,7 @@ std::unique_ptr<Material> Material::Load(const std::string& name, AssetLibrary& 
             std::string rel2 = "recipes/" + tex + ".json";
             if (lib.Locate(rel2).empty()) err = "no texture recipe \"" + tex + "\" (" + rel2 + ")";
             else if (AssetJson::Load(lib, rel2, rj, err) && own->Read(rj, lib.Locate(rel2).string(), err)) {
-                own->Generate();
+                own->Offer();
                 m->ownTexture_ = own;
                 m->texture = own.get();
             }

@@ -8,24 +8,51 @@
 
 namespace platform {
 
+Picture::Picture() = default;
+Picture::~Picture() { Forget(); }
+
+const CpuTexture& Picture::pixels() const {
+    if (!prepared()) Prepare();
+    return pixels_;
+}
+
+CpuTexture& Picture::pixels() {
+    if (!prepared()) Prepare();
+    return pixels_;
+}
+
+void Picture::Prepare() const {
+    std::lock_guard<std::mutex> lock(preparing_);
+    if (prepared()) return;
+    ScopedTimer timer("picture", name_);
+    if (drawing_) drawing_->Rasterise(pixels_);
+    else if (recipe_) pixels_ = recipe_->texture();
+    drawing_.reset();
+    prepared_.store(true, std::memory_order_release);
+}
+
 std::unique_ptr<Picture> Picture::Load(const std::string& name, AssetLibrary& lib, std::string& error) {
-    ScopedTimer timer("picture", name);
     auto pic = std::make_unique<Picture>();
+    pic->name_ = name;
     std::string drawingFile = "pictures/" + name + ".json", recipeFile = "recipes/" + name + ".json";
     nlohmann::json j;
     if (!lib.Locate(drawingFile).empty()) {
         if (!AssetJson::Load(lib, drawingFile, j, error)) return nullptr;
-        VectorDrawing d;
-        if (!d.Read(j, lib.Locate(drawingFile).string(), error)) return nullptr;
-        d.Rasterise(pic->pixels_);
+        auto d = std::make_unique<VectorDrawing>();
+        if (!d->Read(j, lib.Locate(drawingFile).string(), error)) return nullptr;
+        pic->width_ = d->pixelWidth();
+        pic->height_ = d->pixelHeight();
+        pic->drawing_ = std::move(d);
+        pic->Offer();
         return pic;
     }
     if (!lib.Locate(recipeFile).empty()) {
         if (!AssetJson::Load(lib, recipeFile, j, error)) return nullptr;
-        TextureRecipe r;
-        if (!r.Read(j, lib.Locate(recipeFile).string(), error)) return nullptr;
-        r.Generate();
-        pic->pixels_ = r.texture();
+        auto r = std::make_unique<TextureRecipe>();
+        if (!r->Read(j, lib.Locate(recipeFile).string(), error)) return nullptr;
+        pic->width_ = pic->height_ = r->size;
+        pic->recipe_ = std::move(r);
+        pic->Offer();
         return pic;
     }
     error = "no picture \"" + name + "\" (neither " + drawingFile + " nor " + recipeFile + ")";

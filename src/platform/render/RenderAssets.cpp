@@ -16,7 +16,7 @@ void InstallRenderAssets(AssetLibrary& assets) {
         if (!AssetJson::Load(lib, rel, j, *error)) return nullptr;
         auto r = std::make_unique<TextureRecipe>();
         if (!r->Read(j, lib.Locate(rel).string(), *error)) return nullptr;
-        r->Generate();
+        r->Offer();  // made when first drawn
         return r;
     });
     assets.SetLoader<Picture>([](const std::string& ref, AssetLibrary& lib, std::string* error) -> std::unique_ptr<Asset> {

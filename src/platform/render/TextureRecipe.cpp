@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/render/AssetJson.h"
+#include "platform/render/ParallelRows.h"
 #include "platform/services/ScopedTimer.h"
 
 namespace platform {
@@ -99,6 +100,23 @@ bool TextureRecipe::Read(const nlohmann::json& j, const std::string& where, std:
 }
 
 void TextureRecipe::Generate() {
+    std::lock_guard<std::mutex> lock(filling_);
+    Fill();
+    generated_.store(true, std::memory_order_release);
+}
+
+const CpuTexture& TextureRecipe::texture() const {
+    if (!generated()) {
+        std::lock_guard<std::mutex> lock(filling_);
+        if (!generated()) {
+            Fill();
+            generated_.store(true, std::memory_order_release);
+        }
+    }
+    return texture_;
+}
+
+void TextureRecipe::Fill() const {
     ScopedTimer timer("recipe", std::to_string(size));
     const int n = size;
     texture_.width = texture_.height = n;
@@ -107,7 +125,9 @@ void TextureRecipe::Generate() {
     if (cs.empty()) cs = {Color(0.3f, 0.3f, 0.3f), Color(0.9f, 0.9f, 0.9f)};
     const int cells = std::max(1, static_cast<int>(std::lround(scale)));
     const float ca = std::cos(angle * kPi / 180.f), sa = std::sin(angle * kPi / 180.f);
-    for (int y = 0; y < n; ++y)
+    // Every texel depends on its own position only: rows are shared among the cores.
+    ParallelRows::Run(n, 1, [&](int rowFrom, int rowTo) {
+    for (int y = rowFrom; y < rowTo; ++y)
         for (int x = 0; x < n; ++x) {
             float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(n);
             float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(n);
@@ -180,6 +200,7 @@ void TextureRecipe::Generate() {
             uint8_t* p = &texture_.rgba[(static_cast<size_t>(y) * static_cast<size_t>(n) + static_cast<size_t>(x)) * 4];
             p[0] = Byte(c.r); p[1] = Byte(c.g); p[2] = Byte(c.b); p[3] = Byte(c.a);
         }
+    });
     ++texture_.version;
 }
 

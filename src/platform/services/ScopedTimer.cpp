@@ -27,6 +27,9 @@ ScopedTimer::ScopedTimer(const char* what, std::string name)
     if (on_) start_ = std::chrono::steady_clock::now();
 }
 
+ScopedTimer::ScopedTimer(const char* what, std::string name, std::chrono::steady_clock::time_point since)
+    : what_(what), name_(std::move(name)), on_(sink.load() != nullptr), start_(since) {}
+
 ScopedTimer::~ScopedTimer() {
     if (!on_) return;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();

@@ -12,6 +12,8 @@ class Trace;
 class ScopedTimer {
 public:
     ScopedTimer(const char* what, std::string name);
+    // Timed from `since` rather than from now.
+    ScopedTimer(const char* what, std::string name, std::chrono::steady_clock::time_point since);
     ~ScopedTimer();
     ScopedTimer(const ScopedTimer&) = delete;
     ScopedTimer& operator=(const ScopedTimer&) = delete;

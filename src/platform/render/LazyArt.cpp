@@ -1,0 +1,79 @@
+#include "platform/render/LazyArt.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::mutex& ListLock() {
+    static std::mutex m;
+    return m;
+}
+std::vector<const LazyArt*>& List() {
+    static std::vector<const LazyArt*> list;
+    return list;
+}
+// Pieces PrepareAll is making right now; Forget waits until its piece is not among them.
+std::vector<const LazyArt*>& Busy() {
+    static std::vector<const LazyArt*> busy;
+    return busy;
+}
+std::condition_variable& Done() {
+    static std::condition_variable cv;
+    return cv;
+}
+
+}  // namespace
+
+void LazyArt::Offer() {
+    std::lock_guard<std::mutex> lock(ListLock());
+    if (listed_) return;
+    List().push_back(this);
+    listed_ = true;
+}
+
+LazyArt::~LazyArt() { Forget(); }
+
+void LazyArt::Forget() {
+    std::unique_lock<std::mutex> lock(ListLock());
+    if (!listed_) return;
+    auto& busy = Busy();
+    Done().wait(lock, [&] { return std::find(busy.begin(), busy.end(), this) == busy.end(); });
+    auto& list = List();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    listed_ = false;
+}
+
+int LazyArt::PrepareAll(const std::atomic<bool>& stop) {
+    int made = 0;
+    while (!stop.load()) {
+        const LazyArt* next = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(ListLock());
+            auto& busy = Busy();
+            for (const LazyArt* a : List())
+                if (!a->prepared() && std::find(busy.begin(), busy.end(), a) == busy.end()) {
+                    next = a;
+                    break;
+                }
+            if (!next) break;
+            busy.push_back(next);
+        }
+        // Made outside the lock, so that several threads make several pieces at once.
+        next->Prepare();
+        ++made;
+        {
+            std::lock_guard<std::mutex> lock(ListLock());
+            auto& busy = Busy();
+            busy.erase(std::find(busy.begin(), busy.end(), next));
+        }
+        Done().notify_all();
+    }
+    return made;
+}
+
+}  // namespace platform

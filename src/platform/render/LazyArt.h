@@ -1,0 +1,34 @@
+#pragma once
+#include <atomic>
+
+namespace platform {
+
+// Art whose pixels are made the first time something draws it. Pieces offered once loaded
+// are listed, so that spare time (after a window's first frame) can make the rest before
+// they are needed. A derived class calls Forget() first in its destructor: a piece being made
+// elsewhere is then finished before it goes.
+class LazyArt {
+public:
+    LazyArt(const LazyArt&) = delete;
+    LazyArt& operator=(const LazyArt&) = delete;
+
+    virtual void Prepare() const = 0;
+    virtual bool prepared() const = 0;
+    // Lists the piece for PrepareAll; once it is complete, as it is read only from then on.
+    void Offer();
+
+    // Makes listed pieces not made yet, one after another, until none is left or `stop` is
+    // set; answers how many it made. Several threads may call it at once: each piece is
+    // taken by one of them.
+    static int PrepareAll(const std::atomic<bool>& stop);
+
+protected:
+    LazyArt() = default;
+    virtual ~LazyArt();
+    void Forget();
+
+private:
+    bool listed_ = false;
+};
+
+}  // namespace platform
