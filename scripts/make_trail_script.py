@@ -5,7 +5,7 @@ Each piece is shifted to the moment the game is ready for it, found by replaying
 joined so far and reading the trace: the play panel's sound for a level started from the map,
 the level's fresh load after a retry, the finale's log line for "Play again".
 
-  scripts/make_trail_script.py PLAYER OUT [--cycles N] [--lose]
+  scripts/make_trail_script.py PLAYER OUT [--cycles N] [--lose] [--ads off]
 
 Without --lose it writes the full trail (six badges, the finale, "Play again"); with --lose each
 level is first lost and retried from its result panel. --cycles repeats the trail N times.
@@ -24,6 +24,9 @@ SCRIPTS = os.path.join(ROOT, "tests", "data", "scripts")
 # level has loaded at 4.5333 s.
 PANEL_TO_TAP = 1.7
 MAP_LOAD = 4.533334
+# The archery target drifts by the seeded random numbers while the bow is drawn, so a retried
+# level drifts differently from the recorded win; it is won at the first go.
+WON_FIRST_TIME = {"archery"}
 LEVELS = [(1, "Scene1", "survival"), (2, "Scene2", "cooking"), (3, "Scene3", "rafting"),
           (4, "Scene4", "engineering"), (5, "Scene5", "archery"), (6, "Scene6", "gymnastics")]
 
@@ -46,8 +49,9 @@ def commands(path):
 
 
 class Joiner:
-    def __init__(self, player):
+    def __init__(self, player, extra):
         self.player = player
+        self.extra = extra
         self.lines = []  # (time, text)
         self.notes = []
         self.end = 0.0
@@ -76,7 +80,7 @@ class Joiner:
         settings = os.path.join(self.tmp, "settings")
         subprocess.run(["rm", "-rf", settings], check=True)
         tr = os.path.join(self.tmp, "t.jsonl")
-        subprocess.run([self.player, "--headless", "--settings", settings, "--script", script, "--trace", tr],
+        subprocess.run([self.player, "--headless", "--settings", settings, "--script", script, "--trace", tr] + self.extra,
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(tr) as f:
             return [json.loads(l) for l in f]
@@ -106,9 +110,10 @@ def main():
     ap.add_argument("out")
     ap.add_argument("--cycles", type=int, default=1)
     ap.add_argument("--lose", action="store_true")
+    ap.add_argument("--ads", help="the player's --ads setting (e.g. off)")
     a = ap.parse_args()
 
-    j = Joiner(a.player)
+    j = Joiner(a.player, ["--ads", a.ads] if a.ads else [])
     for cycle in range(a.cycles):
         for n, scene, name in LEVELS:
             panel = 1.5 if not j.lines else j.last(40, is_panel, "play panel")
@@ -119,7 +124,7 @@ def main():
                 j.add(commands(os.path.join(SCRIPTS, "cooking_win.txt")), loaded, f"{name}, won")
                 continue
             win = [c for c in commands(os.path.join(SCRIPTS, f"map_{name}_win.txt")) if c[1] != "tap PlayButton"]
-            if a.lose:
+            if a.lose and name not in WON_FIRST_TIME:
                 lose = [c for c in commands(os.path.join(SCRIPTS, f"map_{name}_lose_retry.txt")) if c[1] != "tap PlayButton"]
                 j.add(lose, loaded - MAP_LOAD, f"{name}, lost and retried")
                 loaded = j.opened(scene)
