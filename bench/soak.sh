@@ -4,7 +4,8 @@
 # archery, whose retried target drifts otherwise), then won; the finale; "Play again". Prints
 # the peak resident memory of each cycle and fails when a cycle did not earn its six badges,
 # when the peak of a later cycle is more than SLACK_MB (default 8) above the first WARM cycles'
-# (default 5), or when a player reports an error or a leak.
+# (default 5), or when a player reports an error or a leak. Then one player loses and retries the
+# first level LOOPS times (default 300), its memory sampled as it goes.
 #
 #   bench/soak.sh [CYCLES]
 #   PLAYER=build-lsan/badgetrail bench/soak.sh 3     # a LeakSanitizer build (-DBADGETRAIL_SANITIZE=ON)
@@ -27,7 +28,8 @@ if [ ! -f "$cycle" ]; then
 fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0}
 echo "== $CYCLES cycles ($PLAYER, ${JOBS:-4} at once)"
-python3 - "$PLAYER" "$cycle" "$CYCLES" "$work" "${OUT:-$work/soak-rss.csv}" "${SLACK_MB:-8}" "${WARM:-5}" "${JOBS:-4}" <<'PY'
+status=0
+python3 - "$PLAYER" "$cycle" "$CYCLES" "$work" "${OUT:-$work/soak-rss.csv}" "${SLACK_MB:-8}" "${WARM:-5}" "${JOBS:-4}" <<'PY' || status=1
 import concurrent.futures, json, os, shutil, subprocess, sys, time
 
 player, cycle, cycles, work, out, slack_mb, warm, jobs = sys.argv[1:9]
@@ -83,3 +85,48 @@ print("sanitizer reports: " + ("; ".join(leaks[:5]) if leaks else "none"))
 print(f"per-cycle figures: {out}")
 sys.exit(0 if ok and not leaks else 1)
 PY
+
+# The same memory in one long process: the first level lost and retried LOOPS times (default
+# 300) from the map. Nothing random in it, so the recorded loss repeats exactly.
+LOOPS=${LOOPS:-300}
+echo "== one player, the first level lost and retried $LOOPS times"
+python3 - "$PLAYER" "$work" "$LOOPS" "${SLACK_MB:-8}" <<'PY' || status=1
+import os, subprocess, sys, time
+player, work, loops, slack_mb = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4])
+cmds = []
+for l in open("tests/data/scripts/map_survival_lose_retry.txt"):
+    w = l.split("#", 1)[0].split()
+    if w and w[2] not in ("quit",) and " ".join(w[2:]) != "tap PlayButton":
+        cmds.append((float(w[1]), " ".join(w[2:])))
+period = 26.033335 - 4.533334  # the retried level loads 21.5 s after the first
+script = os.path.join(work, "loop.txt")
+with open(script, "w") as f:
+    f.write("at 3.2 tap PlayButton\n")
+    for k in range(loops):
+        for t, c in cmds:
+            f.write(f"at {t + k * period:.4f} {c}\n")
+    f.write(f"at {4.6 + loops * period + 10:.4f} quit\n")
+tr = os.path.join(work, "loop.jsonl")
+p = subprocess.Popen([player, "--headless", "--ads", "off", "--settings", os.path.join(work, "loop-settings"),
+                      "--script", script, "--trace", tr], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+samples = []
+while p.poll() is None:
+    try:
+        samples += [int(l.split()[1]) for l in open(f"/proc/{p.pid}/status") if l.startswith("VmRSS:")]
+    except OSError:
+        pass
+    time.sleep(0.2)
+err = p.stderr.read()
+text = open(tr).read()
+losses = text.count('"name":"lose"')
+mb = [k / 1024 for k in samples]
+tenth = max(1, len(mb) // 10)
+early, late = max(mb[:tenth * 2]), max(mb[tenth * 2:]) if len(mb) > tenth * 2 else 0
+print(f"{losses} losses of {loops}, exit {p.returncode}; RSS up to {early:.1f} MB in the first fifth, up to {late:.1f} MB after")
+bad = p.returncode != 0 or losses != loops or late - early > slack_mb or "Sanitizer" in err
+if "Sanitizer" in err:
+    print(err[-2000:])
+sys.exit(1 if bad else 0)
+PY
+rm -rf "$work/loop.txt" "$work/loop.jsonl" "$work/loop-settings"
+exit $status
