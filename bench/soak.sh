@@ -40,11 +40,13 @@ def run(k):
     d = os.path.join(work, f"c{k}")
     os.makedirs(d, exist_ok=True)
     tr = os.path.join(d, "t.jsonl")
-    p = subprocess.run(["/usr/bin/time", "-f", "%M", player, "--headless", "--ads", "off", "--settings",
-                        os.path.join(d, "settings"), "--script", cycle, "--trace", tr],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    err = p.stderr.strip().splitlines()
-    rss = int(err[-1]) if err and err[-1].isdigit() else 0
+    p = subprocess.Popen([player, "--headless", "--ads", "off", "--settings", os.path.join(d, "settings"),
+                          "--script", cycle, "--trace", tr],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    err = p.stderr.read().strip().splitlines()
+    _, status, usage = os.wait4(p.pid, 0)  # the child's own peak, in KB
+    p.returncode = os.waitstatus_to_exitcode(status)
+    rss = usage.ru_maxrss
     counts = {"win": 0, "lose": 0, "badge": 0, "finale": 0}
     if os.path.exists(tr):
         for l in open(tr):
@@ -54,7 +56,7 @@ def run(k):
             if e.get("kind") == "log" and e.get("text") == "All six badges earned!":
                 counts["finale"] += 1
     shutil.rmtree(d)
-    return p.returncode, rss, counts, err[:-1]
+    return p.returncode, rss, counts, err
 
 start = time.monotonic()
 with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
