@@ -11,7 +11,7 @@ using namespace platform;
 void DemoOrbit::Describe(TypeBuilder<DemoOrbit>& t) {
     t.Field("center", &DemoOrbit::center);
     t.Field("radius", &DemoOrbit::radius).Min(0);
-    t.Field("speed", &DemoOrbit::speed);
+    t.Field("speed", &DemoOrbit::speed).Range(-3600, 3600);
     t.Field("bob", &DemoOrbit::bob);
     t.Field("phase", &DemoOrbit::phase);
 }

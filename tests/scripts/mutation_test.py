@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Seeded mutations of every shipped scene and template file: each mutant gives a clear error
-naming the file (or, where the change is harmless, passes), and the player never aborts."""
+"""Seeded mutations of every shipped scene and template file, and of the animation, material,
+recipe and picture files they use: each mutant gives a clear error naming the file (or, where
+the change is harmless, passes), and the player never aborts."""
 import concurrent.futures, json, os, pathlib, random, re, shutil, subprocess, sys, tempfile
 
 player, assets = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
@@ -38,10 +39,11 @@ def mutate(kind, text, is_scene):
         m = rng.choice(keys)
         return text[: m.start()] + text[m.end():], False
     if kind == "duplicatekey":
-        found = [m.start() for m in re.finditer('"name": ', text) if not in_comment(text, m.start())]
+        found = [m for m in re.finditer(r'"(name|[A-Za-z]+)": ', text) if not in_comment(text, m.start())]
+        named = [m for m in found if m.group(1) == "name"]
         if not found: return None
-        i = found[0]
-        return text[:i] + '"name": "Twice", ' + text[i:], True
+        m = (named or found)[0]
+        return text[:m.start()] + f'"{m.group(1)}": "Twice", ' + text[m.start():], True
     if kind == "duplicatename":
         if not is_scene: return None
         doc = json.loads(re.sub(r"^\s*//.*$", "", text, flags=re.M))
@@ -80,11 +82,26 @@ def run(job):
     return rel, kind, problems
 
 jobs = []
-for f in sorted(list((assets / "scenes").glob("*.json")) + list((assets / "templates").glob("*.json"))):
+scene_files = sorted(list((assets / "scenes").glob("*.json")) + list((assets / "templates").glob("*.json")))
+for f in scene_files:
     text = f.read_text()
     for kind in KINDS:
         m = mutate(kind, text, f.parent.name == "scenes")
         if m: jobs.append((str(f.relative_to(assets)), kind, m[0], m[1]))
+
+# The files scenes refer to, each with two of the kinds in turn (every kind meets every folder):
+# --check-scenes reads those a scene or template names, so a broken one must be refused.
+ASSET_KINDS = ["truncate", "overflow", "nonfinite", "wrongtype", "duplicatekey", "deep", "huge"]
+users = "".join(f.read_text() for f in scene_files + sorted((assets / "materials").glob("*.json")))
+turn = 0
+for folder in ("anim", "materials", "recipes", "pictures"):
+    for f in sorted((assets / folder).glob("*.json")):
+        text = f.read_text()
+        used = f'"{f.stem}"' in users or f'"{folder}/{f.name}"' in users
+        for kind in (ASSET_KINDS[turn % len(ASSET_KINDS)], ASSET_KINDS[(turn + 1) % len(ASSET_KINDS)]):
+            m = mutate(kind, text, False)
+            if m: jobs.append((str(f.relative_to(assets)), kind, m[0], m[1] and used))
+        turn += 2
 
 failures = 0
 with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:

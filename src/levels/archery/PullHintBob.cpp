@@ -14,7 +14,7 @@ using namespace platform;
 void PullHintBob::Describe(TypeBuilder<PullHintBob>& t) {
     t.Field("goFinger", &PullHintBob::goFinger).Required();
     t.Field("distance", &PullHintBob::distance);
-    t.Field("period", &PullHintBob::period).Positive();
+    t.Field("period", &PullHintBob::period).Positive().Max(60);
 }
 
 void PullHintBob::Start() {

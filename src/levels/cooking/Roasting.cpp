@@ -15,7 +15,7 @@ void Roasting::Describe(TypeBuilder<Roasting>& t) {
     t.Field("food", &Roasting::food).Required();
     t.Field("rawColor", &Roasting::rawColor);
     t.Field("cookedColor", &Roasting::cookedColor);
-    t.Field("cookSeconds", &Roasting::cookSeconds).Positive();
+    t.Field("cookSeconds", &Roasting::cookSeconds).Positive().Max(600);
     t.Field("spit", &Roasting::spit);
 }
 

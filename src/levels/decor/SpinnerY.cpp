@@ -7,7 +7,7 @@
 namespace levels::decor {
 
 void SpinnerY::Describe(platform::TypeBuilder<SpinnerY>& t) {
-    t.Field("SpinSpeed", &SpinnerY::SpinSpeed);
+    t.Field("SpinSpeed", &SpinnerY::SpinSpeed).Range(-3600, 3600);
     t.Field("IsSpinning", &SpinnerY::IsSpinning);
 }
 

@@ -17,7 +17,7 @@ using input::Swipe;
 void MoveTrackMulti::Describe(TypeBuilder<MoveTrackMulti>& t) {
     t.Field("startPosition", &MoveTrackMulti::startPosition);
     t.Field("movePositions", &MoveTrackMulti::movePositions).Required();
-    t.Field("movePositionTimes", &MoveTrackMulti::movePositionTimes).Required().Positive();
+    t.Field("movePositionTimes", &MoveTrackMulti::movePositionTimes).Required().Positive().Max(600);
     t.Field("moveEaseTypes", &MoveTrackMulti::moveEaseTypes).Required().Range(0, kEaseCount - 1);
     t.Field("moveAngleAdjusts", &MoveTrackMulti::moveAngleAdjusts).Required();
     t.Field("goPlayerObject", &MoveTrackMulti::goPlayerObject).Required();

@@ -28,8 +28,8 @@ std::string Shortest(float v) { return ShortestText(v); }
 
 void StackingPlayerAnimation::Describe(TypeBuilder<StackingPlayerAnimation>& t) {
     t.Field("anim", &StackingPlayerAnimation::anim).Required();
-    t.Field("moveSpeed", &StackingPlayerAnimation::moveSpeed).Positive();
-    t.Field("jumpSpeed", &StackingPlayerAnimation::jumpSpeed);
+    t.Field("moveSpeed", &StackingPlayerAnimation::moveSpeed).Range(0.001, 10);
+    t.Field("jumpSpeed", &StackingPlayerAnimation::jumpSpeed).Range(0, 10);
     t.Field("PlayerState", &StackingPlayerAnimation::PlayerState).Range(0, 4);
     t.Field("PlayerJumpHeight", &StackingPlayerAnimation::PlayerJumpHeight).Range(0, 4);
     t.Field("playerRoot", &StackingPlayerAnimation::playerRoot).Required();

@@ -19,7 +19,7 @@ using input::Swipe;
 void MoveTrack::Describe(TypeBuilder<MoveTrack>& t) {
     t.Field("startPositionX", &MoveTrack::startPositionX);
     t.Field("endPositionX", &MoveTrack::endPositionX);
-    t.Field("speedSeconds", &MoveTrack::speedSeconds).Positive();
+    t.Field("speedSeconds", &MoveTrack::speedSeconds).Positive().Max(600);
     t.Field("goPlayerObject", &MoveTrack::goPlayerObject).Required();
     t.Field("goCamera", &MoveTrack::goCamera).Required();
     t.Field("goPlayerTrailObject", &MoveTrack::goPlayerTrailObject).Required();

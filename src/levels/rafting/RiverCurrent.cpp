@@ -11,8 +11,8 @@ using namespace platform;
 
 void RiverCurrent::Describe(TypeBuilder<RiverCurrent>& t) {
     t.Field("direction", &RiverCurrent::direction);
-    t.Field("speed", &RiverCurrent::speed).Min(0);
-    t.Field("period", &RiverCurrent::period).Positive();
+    t.Field("speed", &RiverCurrent::speed).Range(0, 100);
+    t.Field("period", &RiverCurrent::period).Positive().Max(1000);
 }
 
 void RiverCurrent::Start() {

@@ -14,7 +14,7 @@ using namespace platform;
 
 void HintSway::Describe(TypeBuilder<HintSway>& t) {
     t.Field("amplitude", &HintSway::amplitude);
-    t.Field("period", &HintSway::period).Positive();
+    t.Field("period", &HintSway::period).Positive().Max(60);
 }
 
 void HintSway::Awake() {

@@ -1,27 +1,35 @@
 #include "platform/anim/AnimJson.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/scenefile/AssetLibrary.h"
+#include "platform/scenefile/ComponentRegistry.h"
+#include "platform/scenefile/SceneFileLoader.h"
 
 namespace platform {
 
 bool ReadAnimJson(AssetLibrary& assets, const std::string& relative, nlohmann::json& out, std::string& error) {
     auto file = assets.Locate(relative);
     if (file.empty()) { error = "no animation file " + relative; return false; }
+    // The scene files' reader, for the same size and depth limits, refused duplicate keys and
+    // out-of-range numbers, and the line and column of a syntax error.
+    static ComponentRegistry noComponents;
+    SceneFileLoader reader(noComponents, assets);
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec) { error = relative + ": cannot be read"; return false; }
+    if (size > reader.limits().maxBytes) {
+        error = relative + ": file of " + std::to_string(size) + " bytes is larger than the limit of " +
+                std::to_string(reader.limits().maxBytes) + " bytes";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     if (!in && !in.eof()) { error = relative + ": cannot be read"; return false; }
-    try {
-        out = nlohmann::json::parse(text.str(), nullptr, true, true);
-    } catch (const nlohmann::json::exception& e) {
-        // Out-of-range numbers as well as syntax errors: an error, never an abort.
-        error = relative + ": not valid JSON: " + e.what();
-        return false;
-    }
-    return true;
+    return reader.ParseJson(text.str(), relative, out, error);
 }
 
 std::string FormatSeconds(float t) {

@@ -17,7 +17,7 @@ const std::string kNoState;
 void Animator::Describe(TypeBuilder<Animator>& t) {
     t.Field("controller", &Animator::controller);
     t.Field("applyRootMotion", &Animator::applyRootMotion);
-    t.Field("speed", &Animator::speed).Min(0);
+    t.Field("speed", &Animator::speed).Range(0, 100);
 }
 
 std::string Animator::Where() const {

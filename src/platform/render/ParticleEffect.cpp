@@ -14,12 +14,12 @@ constexpr float kPi = 3.14159265358979f;
 
 void ParticleEffect::Describe(TypeBuilder<ParticleEffect>& t) {
     t.Field("looping", &ParticleEffect::looping);
-    t.Field("duration", &ParticleEffect::duration).Positive();
+    t.Field("duration", &ParticleEffect::duration).Range(0.05, 3600);
     t.Field("playOnAwake", &ParticleEffect::playOnAwake);
-    t.Field("emissionRate", &ParticleEffect::emissionRate).Min(0);
+    t.Field("emissionRate", &ParticleEffect::emissionRate).Range(0, 10000);
     t.Field("bursts", &ParticleEffect::bursts);
-    t.Field("lifetime", &ParticleEffect::lifetime).Positive();
-    t.Field("speed", &ParticleEffect::speed);
+    t.Field("lifetime", &ParticleEffect::lifetime).Positive().Max(600);
+    t.Field("speed", &ParticleEffect::speed).Range(-1000, 1000);
     t.Field("size", &ParticleEffect::size).Min(0);
     t.Field("colorStart", &ParticleEffect::colorStart);
     t.Field("colorEnd", &ParticleEffect::colorEnd);

@@ -5,7 +5,7 @@
 namespace platform {
 
 void TrailEffect::Describe(TypeBuilder<TrailEffect>& t) {
-    t.Field("time", &TrailEffect::time).Positive();
+    t.Field("time", &TrailEffect::time).Positive().Max(60);
     t.Field("width", &TrailEffect::width).Min(0);
     t.Field("colorStart", &TrailEffect::colorStart);
     t.Field("colorEnd", &TrailEffect::colorEnd);

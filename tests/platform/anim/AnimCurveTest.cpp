@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/anim/AnimController.h"
 #include "platform/anim/Animator.h"
@@ -147,6 +151,41 @@ TEST(ControllerFiles, LoadByNameWithSharedClipsAndReportMissingObjectsWhenBound)
     EXPECT_NE(log.lines()[0].find("no object \"Arm/Hand\" below \"Guide\""), std::string::npos) << log.lines()[0];
     engine.Frame(0.5f);
     EXPECT_LT(Quat::Angle(guide->FindChild("Arm")->localRotation(), Quat::Euler(0, 0, 40)), 0.5f) << "the curves it could bind still play";
+}
+
+// A broken animation file is refused with the file's name and the reason, like a scene file:
+// never an abort, a silently kept second key or a read of an endless file.
+TEST(ControllerFiles, BrokenFilesAreRefusedNamingTheFileAndTheReason) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("bt-anim-files-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "anim");
+    const std::string ok = R"({"states": [{"name": "Idle"}]})";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expect;
+    } cases[] = {
+        {"a number beyond a double", R"({"states": [{"name": "Idle", "speed": 1e400}]})", "number overflow"},
+        {"a key given twice", R"({"states": [{"name": "Idle"}], "states": []})", "the key \"states\" appears twice"},
+        {"a cut-off file", ok.substr(0, 20), "line 1, column 21: not valid JSON"},
+        {"deep nesting", std::string(500, '[') + std::string(500, ']'), "nesting deeper than"},
+        {"a huge file", ok + std::string(5u << 20, ' '), "larger than the limit"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Broken" + std::to_string(n++);
+        std::ofstream(dir / "anim" / (name + ".json"), std::ios::binary) << c.text;
+        EngineConfig cfg;
+        cfg.extraSceneDirs = {dir};
+        Engine engine(cfg);
+        AnimController::InstallLoader(engine.assets());
+        std::string err;
+        EXPECT_EQ(engine.assets().Get<AnimController>(name, &err), nullptr);
+        EXPECT_NE(err.find("anim/" + name + ".json"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.expect), std::string::npos) << err;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
