@@ -2,9 +2,38 @@
 
 #include <regex>
 
+#include "adverts/Registration.h"
+#include "flow/Registration.h"
+#include "input/Registration.h"
+#include "levels/archery/Registration.h"
+#include "levels/cooking/Registration.h"
+#include "levels/decor/Registration.h"
+#include "levels/engineering/Registration.h"
+#include "levels/gymnastics/Registration.h"
+#include "levels/rafting/Registration.h"
+#include "levels/survival/Registration.h"
 #include "platform/render/RenderTestWorld.h"
 
-using rendertest::RenderTestWorld;
+namespace {
+
+// The renderer's small world knows the engine's types; these tests need the game's too.
+struct GameWorld : rendertest::RenderTestWorld {
+    GameWorld() {
+        auto& r = engine->registry();
+        adverts::RegisterComponents(r);
+        flow::RegisterComponents(r);
+        input::RegisterComponents(r);
+        levels::decor::RegisterComponents(r);
+        levels::survival::RegisterComponents(r);
+        levels::cooking::RegisterComponents(r);
+        levels::rafting::RegisterComponents(r);
+        levels::engineering::RegisterComponents(r);
+        levels::archery::RegisterComponents(r);
+        levels::gymnastics::RegisterComponents(r);
+    }
+};
+
+}  // namespace
 
 // A duration or speed far beyond anything a level needs makes a ride that never ends, a hint
 // that never moves or an emitter that never stops: each is refused when the scene loads.
@@ -34,7 +63,7 @@ TEST(FieldLimits, HugeOrTinyDurationsAndSpeedsAreRefusedNamingTheField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
-        RenderTestWorld w;
+        GameWorld w;
         std::string err = w.Load(std::string(R"({"objects": [ {"name": "Thing", "components": [ )") + c.component + "]} ]}");
         ASSERT_FALSE(err.empty());
         std::string field = std::string("field \"") + c.field + "\"";
@@ -47,7 +76,7 @@ TEST(FieldLimits, HugeOrTinyDurationsAndSpeedsAreRefusedNamingTheField) {
 // Guards the next component too: a number field named like a time or a speed needs an upper
 // limit, or a typo of a few zeros in a scene file stalls the game.
 TEST(FieldLimits, EveryTimeOrSpeedFieldHasAnUpperLimit) {
-    RenderTestWorld w;
+    GameWorld w;
     const std::regex timeOrSpeed("(second|time|duration|delay|period|speed|rate)", std::regex::icase);
     const std::regex numeric("(number|integer|vector2)$");
     auto& reg = w.engine->registry();
