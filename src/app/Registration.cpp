@@ -20,7 +20,11 @@ namespace app {
 void RegisterAllComponents(platform::ComponentRegistry& r) {
     platform::RegisterComponents(r);
     demo::RegisterComponents(r);
-    // The game: each folder names its own types.
+    RegisterGameComponents(r);
+}
+
+void RegisterGameComponents(platform::ComponentRegistry& r) {
+    // Each folder names its own types.
     adverts::RegisterComponents(r);
     flow::RegisterComponents(r);
     input::RegisterComponents(r);

@@ -2,16 +2,7 @@
 
 #include <regex>
 
-#include "adverts/Registration.h"
-#include "flow/Registration.h"
-#include "input/Registration.h"
-#include "levels/archery/Registration.h"
-#include "levels/cooking/Registration.h"
-#include "levels/decor/Registration.h"
-#include "levels/engineering/Registration.h"
-#include "levels/gymnastics/Registration.h"
-#include "levels/rafting/Registration.h"
-#include "levels/survival/Registration.h"
+#include "app/Registration.h"
 #include "platform/render/RenderTestWorld.h"
 
 namespace {
@@ -19,17 +10,7 @@ namespace {
 // The renderer's small world knows the engine's types; these tests need the game's too.
 struct GameWorld : rendertest::RenderTestWorld {
     GameWorld() {
-        auto& r = engine->registry();
-        adverts::RegisterComponents(r);
-        flow::RegisterComponents(r);
-        input::RegisterComponents(r);
-        levels::decor::RegisterComponents(r);
-        levels::survival::RegisterComponents(r);
-        levels::cooking::RegisterComponents(r);
-        levels::rafting::RegisterComponents(r);
-        levels::engineering::RegisterComponents(r);
-        levels::archery::RegisterComponents(r);
-        levels::gymnastics::RegisterComponents(r);
+        app::RegisterGameComponents(engine->registry());
     }
 };
 
