@@ -27,11 +27,12 @@ if [ ${#missing[@]} -gt 0 ]; then
     $SUDO apt-get install -y --no-install-recommends "${missing[@]}"; }
 fi
 
-# playwright-core drives the browser test; its own browser download is not used.
+# playwright-core drives the browser test; its own browser download is not used. 1.57 runs on
+# Debian 12's own Node 18 (newer releases want Node 20).
 if [ ! -d "$DEPS/node/node_modules/playwright-core" ]; then
   mkdir -p "$DEPS/node"
   (cd "$DEPS/node" && { [ -f package.json ] || echo '{"private":true}' >package.json; } &&
-    npm install --no-audit --no-fund --silent playwright-core@1 >/dev/null)
+    npm install --no-audit --no-fund --silent playwright-core@1.57 >/dev/null)
 fi
 
 # Debian's source packages, through a private source list made from the machine's own
