@@ -1,3 +1,0 @@
-#include "ok.h"
-#include "/tmp/stp.h"
-int x;
