@@ -1,42 +1,19 @@
 // A frame of each fire level opened by itself, logic only (headless, no renderer), at its
 // busiest: a piece carried over the fire place while every fire and smoke effect of the level
 // burns. Target: a median under 0.1 ms.
-#include <benchmark/benchmark.h>
-
 #include <initializer_list>
 #include <string>
 
-#include "app/Player.h"
-#include "app/Registration.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
+#include "LevelBench.h"
 #include "platform/ui/RectTransform.h"
 
 using namespace platform;
 
 namespace {
 
-constexpr float kDt = 1 / 60.f;
-
-class FireLevel {
+class FireLevel : public LevelBench {
 public:
-    explicit FireLevel(const std::string& scene) {
-        EngineConfig cfg;
-        cfg.assetsDir = app::DefaultAssetsDir();
-        e = std::make_unique<Engine>(cfg);
-        e->log().SetEcho(false);
-        app::RegisterAllComponents(e->registry());
-        app::AddSystems(*e);
-        auto load = e->LoadSceneAdditive(scene);
-        e->Frame(kDt);
-        ok = !load->failed();
-        if (ok) e->SetActiveScene(load->scene());
-    }
-    SceneObject* Obj(const std::string& path) const {
-        auto slash = path.find('/');
-        SceneObject* root = e->Find(path.substr(0, slash));
-        return !root || slash == std::string::npos ? root : root->FindChild(path.substr(slash + 1));
-    }
+    explicit FireLevel(const std::string& scene) : ok(Open(scene)) {}
     // Switches the effects on, picks up a tray piece and carries it over the zone; the
     // particles fill up for two seconds.
     bool Busy(std::initializer_list<const char*> effects, const std::string& piece) {
@@ -52,10 +29,10 @@ public:
         Vec2 from = item->GetComponent<RectTransform>()->ScreenRect().center();
         to = zone->GetComponent<RectTransform>()->ScreenRect().center();
         e->input().FingerDown(0, from);
-        e->Frame(kDt);
+        Frame();
         for (int i = 1; i <= 10; ++i) {
             e->input().FingerMove(0, from + (to - from) * (i / 10.f));
-            e->Frame(kDt);
+            Frame();
         }
         for (int i = 0; i < 120; ++i) Wiggle();
         return true;
@@ -64,10 +41,9 @@ public:
     void Wiggle() {
         step = (step + 1) % 8;
         e->input().FingerMove(0, to + Vec2{step < 4 ? 6.f : -6.f, 0});
-        e->Frame(kDt);
+        Frame();
     }
 
-    std::unique_ptr<Engine> e;
     bool ok = false;
     Vec2 to;
     int step = 0;
