@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/InputScript.h"
 #include "app/Registration.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -101,6 +102,26 @@ public:
             Frame();
         }
         return true;
+    }
+
+    // Plays a recorded script of tests/data/scripts/ in this process as the player does (the
+    // script's input for each frame, then the frame) until it quits or `limit` seconds have
+    // passed; answers the script's first problem, empty when there was none.
+    std::string PlayScript(const std::string& name, double limit) {
+        app::InputScript script;
+        std::string err;
+        if (!script.Load((std::filesystem::path(BT_TEST_DATA) / "scripts" / name).string(), err)) return err;
+        auto locate = [this](const std::string& n, platform::Vec2& at) {
+            platform::SceneObject* o = e->Find(n);
+            auto* rect = o ? o->GetComponent<platform::RectTransform>() : nullptr;
+            if (rect) at = rect->ScreenRect().center();
+            return rect != nullptr;
+        };
+        while (!script.quitRequested() && now() < limit) {
+            script.Apply(now(), e->input(), locate);
+            Frame();
+        }
+        return script.problems().empty() ? "" : script.problems().front();
     }
 
     // The finger: down at a point, straight glides of `frames` frames, held still, up.

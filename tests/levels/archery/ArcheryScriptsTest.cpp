@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "app/PlayerRun.h"
 
 namespace {
 
@@ -22,32 +17,18 @@ struct Replay {
 
 // Replays a recorded session with the player, headless, and reads its trace.
 Replay Play(const std::string& script, double seconds, const std::string& start) {
-    fs::path dir = fs::temp_directory_path() / ("bt-archery-replay-" + std::to_string(::getpid()) + "-" + script);
-    fs::create_directories(dir);
-    fs::path trace = dir / "trace.jsonl";
-    std::string cmd = std::string(BT_BINARY) + " --headless " + start + " --script " +
-                      (fs::path(BT_TEST_DATA) / "scripts" / script).string() + " --trace " + trace.string() +
-                      " --seconds " + std::to_string(seconds) + " --settings " + (dir / "settings").string() + " 2>&1";
+    PlayerRun run(script, start + " --seconds " + std::to_string(seconds));
     Replay r;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-        int status = pclose(p);
-        if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
-    }
+    r.code = run.code;
+    r.output = run.output;
     for (size_t at = r.output.find("PLAYER LOST"); at != std::string::npos; at = r.output.find("PLAYER LOST", at + 1)) ++r.lost;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_object()) continue;
+    for (const auto& j : run.trace) {
         const std::string kind = j.value("kind", "");
         if (kind == "archery-shot") r.shots.push_back(j.value("hit", false));
         if (kind == "scene-event" && j.value("name", "") == "FireArrow") ++r.fired;
         if (kind == "scene-event" && j.value("name", "") == "DrawArrow") ++r.draws;
         if ((kind == "scene-loaded" || kind == "scene-unloaded") && j.value("name", "") == "Scene5") r.scenes.push_back(kind);
     }
-    fs::remove_all(dir);
     return r;
 }
 

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "app/InputScript.h"
+#include "app/PlayerRun.h"
 #include "levels/engineering/CartRig.h"
 #include "platform/ui/RectTransform.h"
 
@@ -16,19 +14,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Script(const std::string& name) { return fs::path(BT_TEST_DATA) / "scripts" / name; }
-
-// The scene events of a finished trace as "name(args)", with the level's coming and going.
-std::vector<std::string> EventsOf(const fs::path& trace, bool withScenes) {
+// The scene events of a finished trace as "name(args)".
+std::vector<std::string> EventsOf(const fs::path& trace) {
     std::vector<std::string> events;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
         auto j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_object()) continue;
-        const std::string kind = j.value("kind", "");
-        if (kind == "scene-event") events.push_back(j.value("name", "") + "(" + j.value("args", "") + ")");
-        if (withScenes && (kind == "scene-loaded" || kind == "scene-unloaded") && j.value("name", "") == "Scene4")
-            events.push_back(kind + " Scene4");
+        if (j.is_object() && j.value("kind", "") == "scene-event")
+            events.push_back(j.value("name", "") + "(" + j.value("args", "") + ")");
     }
     return events;
 }
@@ -50,25 +43,13 @@ Outcome Replay(const std::string& name) {
         EXPECT_FALSE(rig.load->failed()) << rig.load->error();
         std::string err;
         EXPECT_TRUE(rig.e->trace().Open(trace.string(), &err)) << err;
-        app::InputScript script;
-        EXPECT_TRUE(script.Load(Script(name).string(), err)) << err;
-        auto locate = [&rig](const std::string& n, platform::Vec2& at) {
-            platform::SceneObject* o = rig.e->Find(n);
-            auto* rect = o ? o->GetComponent<platform::RectTransform>() : nullptr;
-            if (rect) at = rect->ScreenRect().center();
-            return rect != nullptr;
-        };
-        while (!script.quitRequested() && rig.e->time().time < 60) {
-            script.Apply(rig.e->time().time, rig.e->input(), locate);
-            rig.Frame();
-        }
-        EXPECT_TRUE(script.problems().empty()) << script.problems().front();
+        EXPECT_EQ(rig.PlayScript(name, 60), "");
         auto& ctrl = rig.Get<levels::engineering::Scene4Controller>("SceneScripts");
         out.message = ctrl.endPanel->tmpMessage->text;
         out.wheelsOff = ctrl.crash->goWheelsLeftFront->localPosition().x < -0.55f;
         out.steering = ctrl.moving->canSteer;
     }
-    out.events = EventsOf(trace, false);
+    out.events = EventsOf(trace);
     fs::remove(trace);
     return out;
 }
@@ -114,23 +95,9 @@ TEST(SoapboxScripts, TheLevelPlaysFromTheMapAndComesBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        fs::path dir = fs::temp_directory_path() / ("bt-soapbox-map-" + std::to_string(::getpid()) + "-" + c.script);
-        fs::create_directories(dir);
-        fs::path trace = dir / "trace.jsonl";
-        std::string cmd = std::string(BT_BINARY) + " --headless --dev --level 4 --script " + Script(c.script).string() +
-                          " --trace " + trace.string() + " --settings " + (dir / "settings").string() + " 2>&1";
-        std::string output;
-        int code = -1;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            std::array<char, 4096> buf;
-            size_t n;
-            while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
-            int status = pclose(p);
-            if (WIFEXITED(status)) code = WEXITSTATUS(status);
-        }
-        EXPECT_EQ(code, 0) << output;
-        EXPECT_EQ(EventsOf(trace, true), c.events) << output;
-        fs::remove_all(dir);
+        PlayerRun run(c.script, "--dev --level 4");
+        EXPECT_EQ(run.code, 0) << run.output;
+        EXPECT_EQ(run.Events({"Scene4"}), c.events) << run.output;
     }
 }
 

@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "app/PlayerRun.h"
 
 namespace {
 
@@ -21,33 +16,15 @@ struct Replay {
 
 // Replays a recorded session headless with the player and reads back its trace and log.
 Replay Play(const std::string& script, const std::string& start) {
+    PlayerRun run(script, start);
     Replay r;
-    fs::path dir = fs::temp_directory_path() / ("bt-gym-replay-" + std::to_string(::getpid()) + "-" + script);
-    fs::create_directories(dir);
-    fs::path trace = dir / "trace.jsonl";
-    std::string cmd = std::string(BT_BINARY) + " --headless " + start + " --script " +
-                      (fs::path(BT_TEST_DATA) / "scripts" / script).string() + " --trace " + trace.string() +
-                      " --settings " + (dir / "settings").string() + " 2>&1";
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-        int status = pclose(p);
-        if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
+    r.code = run.code;
+    r.output = run.output;
+    r.events = run.Events({"Scene6"}, "Tap");
+    for (const auto& j : run.Lines("log")) {
+        std::string text = j.value("text", "");
+        if (text.size() > 4 && text.find(" : ") != std::string::npos) r.runs.push_back(text);
     }
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_object()) continue;
-        const std::string kind = j.value("kind", ""), name = j.value("name", "");
-        if (kind == "scene-event" && name != "Tap") r.events.push_back(name + "(" + j.value("args", "") + ")");
-        if ((kind == "scene-loaded" || kind == "scene-unloaded") && name == "Scene6") r.events.push_back(kind + " Scene6");
-        if (kind == "log") {
-            std::string text = j.value("text", "");
-            if (text.size() > 4 && text.find(" : ") != std::string::npos) r.runs.push_back(text);
-        }
-    }
-    fs::remove_all(dir);
     return r;
 }
 

@@ -1,51 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdlib>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "app/PlayerRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Replays a recorded session of the shipped level with the player, headless, and answers the
-// scene events of its trace in order as "name(args)".
-std::vector<std::string> ReplayedEvents(const std::string& script, double seconds, std::string& output, int& code,
-                                        const std::string& start = "--scene Scene3") {
-    fs::path dir = fs::temp_directory_path() / ("bt-raft-replay-" + std::to_string(::getpid()) + "-" + script);
-    fs::create_directories(dir);
-    fs::path trace = dir / "trace.jsonl";
-    std::string cmd = std::string(BT_BINARY) + " --headless " + start + " --script " +
-                      (fs::path(BT_TEST_DATA) / "scripts" / script).string() + " --trace " + trace.string() +
-                      " --seconds " + std::to_string(seconds) + " --settings " + (dir / "settings").string() + " 2>&1";
-    output.clear();
-    code = -1;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
-        int status = pclose(p);
-        if (WIFEXITED(status)) code = WEXITSTATUS(status);
-    }
-    std::vector<std::string> events;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_object()) continue;
-        const std::string kind = j.value("kind", "");
-        if (kind == "scene-event") events.push_back(j.value("name", "") + "(" + j.value("args", "") + ")");
-        // From the map, the level's coming and going is part of the story.
-        if (start.find("--level") != std::string::npos && (kind == "scene-loaded" || kind == "scene-unloaded") &&
-            j.value("name", "") == "Scene3")
-            events.push_back(kind + " Scene3");
-    }
-    fs::remove_all(dir);
-    return events;
+// Replays a recorded session of the shipped level with the player, headless: its scene events,
+// with the level's coming and going when it starts from the map.
+PlayerRun Replay(const std::string& script, double seconds, const std::string& start = "--scene Scene3") {
+    return PlayerRun(script, start + " --seconds " + std::to_string(seconds));
+}
+std::vector<std::string> EventsOf(const PlayerRun& run, bool fromMap = false) {
+    return run.Events(fromMap ? std::vector<std::string>{"Scene3"} : std::vector<std::string>{});
 }
 
 TEST(RaftScripts, TheRecordedRidesOfTheShippedLevelWinAndLose) {
@@ -68,30 +40,20 @@ TEST(RaftScripts, TheRecordedRidesOfTheShippedLevelWinAndLose) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        std::string output;
-        int code = -1;
-        std::vector<std::string> events = ReplayedEvents(c.script, c.seconds, output, code);
-        EXPECT_EQ(code, 0) << output;
-        EXPECT_EQ(events, c.events) << output;
+        PlayerRun run = Replay(c.script, c.seconds);
+        EXPECT_EQ(run.code, 0) << run.output;
+        EXPECT_EQ(EventsOf(run), c.events) << run.output;
     }
 }
 
 // Straight on, the first obstacle is met no sooner than 6 s into the ride: time to see the
 // hint and try the gesture.
 TEST(RaftScripts, GoingStraightMeetsTheFirstRockAfterSixSeconds) {
-    fs::path dir = fs::temp_directory_path() / ("bt-raft-straight-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string cmd = std::string(BT_BINARY) + " --headless --scene Scene3 --seconds 10 --trace " +
-                            (dir / "t.jsonl").string() + " --settings " + (dir / "settings").string() + " 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(dir / "t.jsonl");
+    PlayerRun run("", "--scene Scene3 --seconds 10");
+    ASSERT_EQ(run.code, 0) << run.output;
     double collided = -1;
-    for (std::string line; std::getline(in, line);) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_object() && j.value("kind", "") == "scene-event" && j.value("name", "") == "Collided" && collided < 0)
-            collided = j.value("t", 0.0);
-    }
-    fs::remove_all(dir);
+    for (const auto& j : run.Lines("scene-event"))
+        if (j.value("name", "") == "Collided" && collided < 0) collided = j.value("t", 0.0);
     EXPECT_GE(collided, 6.0);
     EXPECT_LT(collided, 8.0) << "going straight must still lose";
 }
@@ -101,13 +63,10 @@ TEST(RaftScripts, AResizeMidLevelRendersAtTheNewSize) {
     fs::path dir = fs::temp_directory_path() / ("bt-raft-resize-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::path shot = dir / "after.png";
-    std::string output;
-    int code = -1;
-    std::vector<std::string> events =
-        ReplayedEvents("rafting_resize.txt", 20, output, code, "--scene Scene3 --screenshot " + shot.string() + "@17");
-    EXPECT_EQ(code, 0) << output;
+    PlayerRun run = Replay("rafting_resize.txt", 20, "--scene Scene3 --screenshot " + shot.string() + "@17");
+    EXPECT_EQ(run.code, 0) << run.output;
     std::ifstream png(shot, std::ios::binary);
-    ASSERT_TRUE(png) << output;
+    ASSERT_TRUE(png) << run.output;
     unsigned char head[24] = {};
     png.read(reinterpret_cast<char*>(head), sizeof head);
     auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
@@ -131,11 +90,9 @@ TEST(RaftScripts, TheLevelPlaysFromTheMapAndComesBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        std::string output;
-        int code = -1;
-        std::vector<std::string> events = ReplayedEvents(c.script, c.seconds, output, code, "--dev --level 3");
-        EXPECT_EQ(code, 0) << output;
-        EXPECT_EQ(events, c.events) << output;
+        PlayerRun run = Replay(c.script, c.seconds, "--dev --level 3");
+        EXPECT_EQ(run.code, 0) << run.output;
+        EXPECT_EQ(EventsOf(run, true), c.events) << run.output;
     }
 }
 

@@ -2,42 +2,21 @@
 // when, so that a session recorded again still passes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
-namespace fs = std::filesystem;
+#include "app/PlayerRun.h"
 
 namespace {
 
 // Replays a script headless and answers the names of the sounds started, with how often.
 std::multiset<std::string> ReplayedSounds(const std::string& script, double seconds, const std::string& start,
                                           std::string& output) {
-    fs::path dir = fs::temp_directory_path() / ("bt-raft-sounds-" + std::to_string(::getpid()) + "-" + script);
-    fs::create_directories(dir);
-    fs::path trace = dir / "trace.jsonl";
-    std::string cmd = std::string(BT_BINARY) + " --headless " + start + " --script " +
-                      (fs::path(BT_TEST_DATA) / "scripts" / script).string() + " --trace " + trace.string() +
-                      " --seconds " + std::to_string(seconds) + " --settings " + (dir / "settings").string() + " 2>&1";
-    output.clear();
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
-        EXPECT_EQ(pclose(p), 0) << output;
-    }
+    PlayerRun run(script, start + " --seconds " + std::to_string(seconds));
+    EXPECT_EQ(run.code, 0) << run.output;
+    output = run.output;
     std::multiset<std::string> sounds;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_object() && j.value("kind", "") == "sound") sounds.insert(j.value("name", "") + "/" + j.value("channel", ""));
-    }
-    fs::remove_all(dir);
+    for (const auto& j : run.Lines("sound")) sounds.insert(j.value("name", "") + "/" + j.value("channel", ""));
     return sounds;
 }
 

@@ -3,15 +3,11 @@
 // see the badge awarded and the next badge's panel.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "app/InputScript.h"
+#include "app/PlayerRun.h"
 #include "flow/GameManager.h"
 #include "levels/survival/FireRig.h"
 #include "platform/render/Material.h"
@@ -24,33 +20,10 @@ namespace {
 // Runs the player on a script and answers the scene events of its trace as "name(args)", with
 // the fire levels' loading and unloading when the session starts on the map.
 std::vector<std::string> ReplayedEvents(const std::string& script, const std::string& start, std::string& output, int& code) {
-    fs::path dir = fs::temp_directory_path() / ("bt-fire-replay-" + std::to_string(::getpid()) + "-" + script);
-    fs::create_directories(dir);
-    fs::path trace = dir / "trace.jsonl";
-    std::string cmd = std::string(BT_BINARY) + " --headless " + start + " --script " +
-                      (fs::path(BT_TEST_DATA) / "scripts" / script).string() + " --trace " + trace.string() +
-                      " --settings " + (dir / "settings").string() + " 2>&1";
-    output.clear();
-    code = -1;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
-        int status = pclose(p);
-        if (WIFEXITED(status)) code = WEXITSTATUS(status);
-    }
-    std::vector<std::string> events;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_object()) continue;
-        const std::string kind = j.value("kind", ""), name = j.value("name", "");
-        if (kind == "scene-event") events.push_back(name + "(" + j.value("args", "") + ")");
-        if ((kind == "scene-loaded" || kind == "scene-unloaded") && (name == "Scene1" || name == "Scene2") && start.empty())
-            events.push_back(kind + " " + name);
-    }
-    fs::remove_all(dir);
-    return events;
+    PlayerRun run(script, start);
+    output = run.output;
+    code = run.code;
+    return run.Events(start.empty() ? std::vector<std::string>{"Scene1", "Scene2"} : std::vector<std::string>{});
 }
 
 std::vector<std::string> Times(int n, const std::string& what) { return std::vector<std::string>(n, what); }
@@ -92,24 +65,11 @@ TEST(FireScripts, TheRecordedSessionsOfBothLevelsEndAsRecorded) {
 TEST(FireScripts, PlayedFromTheMapTheFirstBadgeIsAwardedAndTheSecondComesUp) {
     FireRig rig("Map");
     ASSERT_FALSE(rig.load->failed()) << rig.load->error();
-    app::InputScript script;
-    std::string err;
-    ASSERT_TRUE(script.Load((fs::path(BT_TEST_DATA) / "scripts" / "map_survival_win.txt").string(), err)) << err;
-    auto locate = [&](const std::string& name, platform::Vec2& out) {
-        platform::SceneObject* o = rig.e->Find(name);
-        auto* rect = o ? o->GetComponent<platform::RectTransform>() : nullptr;
-        if (rect) out = rect->ScreenRect().center();
-        return rect != nullptr;
-    };
     auto grey = [&](int post) {
         return rig.Obj("Valley/Posts/Post" + std::to_string(post) + "/Board/Badge")
             ->GetComponent<platform::SpriteRenderer>()->material().GetFloat("_GrayscaleAmount");
     };
-    while (!script.quitRequested() && rig.now() < 40) {
-        script.Apply(rig.now(), rig.e->input(), locate);
-        rig.Frame();
-    }
-    EXPECT_TRUE(script.problems().empty()) << script.problems().front();
+    EXPECT_EQ(rig.PlayScript("map_survival_win.txt", 40), "");
     EXPECT_EQ(rig.e->FindScene("Scene1"), nullptr);
     EXPECT_EQ(rig.Obj("GameScripts")->GetComponent<flow::GameManager>()->currentLevel(), 2);
     EXPECT_FLOAT_EQ(grey(0), 0) << "Wilderness Survival is awarded";
