@@ -39,8 +39,11 @@ for i in range(1, n + 1):
     for k, v in sums.items():
         phases.setdefault(k, []).append(v)
 print(f"start-up to first frame, whole process: median {statistics.median(walls)} ms over {n} runs (all: {sorted(walls)})")
-for k in ["setup", "window", "first-scene-load", "first-frame", "pictures (sum)", "recipes (sum)", "to-first-frame"]:
+for k in ["setup", "video", "video-wait", "window", "window-wait", "first-scene-load", "first-frame", "pictures (sum)", "recipes (sum)", "shaders (sum)", "to-first-frame"]:
     if k in phases:
         print(f"  {k:18s} median {statistics.median(phases[k]):7.1f} ms")
+if len(phases.get("to-first-frame", [])) == n:
+    rest = [w - t for w, t in zip(walls, phases["to-first-frame"])]
+    print(f"  {'start and exit':18s} median {statistics.median(rest):7.1f} ms (the process outside the player's own timing)")
 print(f"peak RSS, windowed: median {statistics.median(rss):.0f} MB")
 PY

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/services/ScopedTimer.h"
+
 namespace platform {
 
 namespace {
@@ -34,6 +36,7 @@ ShaderProgram::~ShaderProgram() {
 
 bool ShaderProgram::Build(const char* name, const char* vertexLead, const char* vertex, const char* fragment, bool desktop,
                           std::string& error) {
+    ScopedTimer timer("shader", name);
     std::string err;
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexLead, vertex, desktop, err);
     GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, nullptr, fragment, desktop, err) : 0;
