@@ -282,6 +282,13 @@ bool Player::Step() {
             frontEnd_->Present(e);
         }
         platform::ScopedTimer sinceStart("start-up", "to-first-frame", started_);
+        // A benchmark that gives the moment it launched the process (ns on the system clock)
+        // also gets the time before the player began: loading the program and its libraries.
+        if (const char* launched = std::getenv("BADGETRAIL_LAUNCHED_NS"); launched && *launched) {
+            const auto sinceLaunch = std::chrono::system_clock::now().time_since_epoch() -
+                                     std::chrono::nanoseconds(std::strtoll(launched, nullptr, 10));
+            platform::ScopedTimer fromLaunch("start-up", "from-launch", std::chrono::steady_clock::now() - sinceLaunch);
+        }
         presented_ = true;
     } else if (frontEnd_) {
         frontEnd_->Present(e);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,7 +125,11 @@ public:
     }
     void Present(platform::Engine&) override {
         if (!Ready()) return;
+        // The first frame's drawing and showing, timed apart in a profiled run.
+        std::optional<platform::ScopedTimer> timer;
+        if (!shown_) timer.emplace("start-up", "first-draw");
         Draw();
+        if (!shown_) timer.emplace("start-up", "first-swap");
         window_->Swap();
         shown_ = true;
     }
