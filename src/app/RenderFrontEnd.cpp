@@ -85,7 +85,9 @@ public:
         Adopt(std::move(w));
         if (prepareArt) StartPreparing();
     }
-    // Opens the window on another thread.
+#ifndef __EMSCRIPTEN__
+    // Opens the window on another thread. (The browser has one thread, and its code is the
+    // smaller without this.)
     WindowFrontEnd(platform::Engine& e, const platform::GameWindow::Options& o) : engine_(e), options_(o) {
         engine_.screen().width = o.width;
         engine_.screen().height = o.height;
@@ -114,12 +116,15 @@ public:
     void AwaitPlatform() override {
         if (videoReady_.valid()) videoReady_.wait();
     }
+#endif
     bool PumpEvents(platform::Input& input) override {
+#ifndef __EMSCRIPTEN__
         if (opening_.valid()) {
             // Still being made: no events yet, and no waiting here.
             if (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
             if (!Ready()) return false;
         }
+#endif
         if (!window_) return false;
         return window_->PumpEvents(input, engine_.screen());
     }
@@ -152,14 +157,17 @@ public:
     std::string failure() const override { return failure_; }
 
 private:
+#ifndef __EMSCRIPTEN__
     struct Opened {
         std::unique_ptr<platform::GameWindow> window;
         std::string error;
         bool openHere = false;
     };
+#endif
 
     // Waits for a window still being made; false when there is none.
     bool Ready() {
+#ifndef __EMSCRIPTEN__
         if (opening_.valid()) {
             platform::ScopedTimer timer("start-up", "window-wait");
             Opened r = opening_.get();
@@ -171,6 +179,7 @@ private:
             r.window->MakeCurrent();
             Adopt(std::move(r.window));
         }
+#endif
         return window_ != nullptr;
     }
     void Adopt(std::unique_ptr<platform::GameWindow> w) {
@@ -183,6 +192,7 @@ private:
     // A few threads beside the pool's rows: each takes a whole piece, so the pieces a frame
     // needs are made side by side; they stop once a pass after the first frame found none.
     void StartPreparing() {
+#ifndef __EMSCRIPTEN__
         const int threads = std::clamp(platform::ParallelRows::Threads() / 2, 1, 4);
         for (int i = 0; i < threads; ++i)
             preparing_.emplace_back([this] {
@@ -194,6 +204,7 @@ private:
                     platform::LazyArt::WaitForOffer(stopPreparing_, std::chrono::milliseconds(20));
                 }
             });
+#endif
     }
     void Draw() {
         window_->MakeCurrent();
@@ -203,13 +214,17 @@ private:
     }
     platform::Engine& engine_;
     platform::GameWindow::Options options_;
+#ifndef __EMSCRIPTEN__
     std::future<void> videoReady_;
     std::future<Opened> opening_;
+#endif
     std::unique_ptr<platform::GameWindow> window_;
     platform::Renderer* renderer_ = nullptr;
-    std::atomic<bool> stopPreparing_{false};
     std::atomic<bool> shown_{false};  // the first frame is on screen
+#ifndef __EMSCRIPTEN__
+    std::atomic<bool> stopPreparing_{false};
     std::vector<std::thread> preparing_;
+#endif
     std::string failure_;
 };
 
@@ -233,7 +248,9 @@ void InstallRenderFrontEnd() {
             wo.height = o.height;
             wo.fullscreen = o.fullscreen;
             wo.samples = platform::AntialiasChoice::Forced();
+#ifndef __EMSCRIPTEN__
             if (platform::GameWindow::OpensOnAnyThread()) return std::make_unique<WindowFrontEnd>(e, wo);
+#endif
             auto w = platform::GameWindow::Open(wo, error);
             if (!w) return nullptr;
             // The browser build has one thread: its art is made as it is drawn.
