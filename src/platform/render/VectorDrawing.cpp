@@ -470,30 +470,42 @@ void VectorDrawing::RasteriseWith(CpuTexture& out, bool quick) const {
             }
             const bool stroked = s.strokeWidth > 0 && s.stroke.a > 0;
             const float halfStroke = s.strokeWidth * 0.5f * p.toPixels;
+            // A block wholly outside (or inside, clear of the stroke) is settled at once; one
+            // the edge runs through is split in four, down to blocks of two pixels a side.
+            auto settle = [&](auto& self, int tx, int ty, int txEnd, int tyEnd) -> void {
+                // The block's middle and how far its farthest pixel centre is from it, with room
+                // for rounding.
+                float cx = (static_cast<float>(tx + txEnd) + 1.f) * 0.5f, cy = (static_cast<float>(ty + tyEnd) + 1.f) * 0.5f;
+                float hx = static_cast<float>(txEnd - tx) * 0.5f, hy = static_cast<float>(tyEnd - ty) * 0.5f;
+                float reach = std::sqrt(hx * hx + hy * hy) + 0.05f;
+                float dc = distance(p, localAt(p, cx, cy), hint) * p.toPixels;
+                bool noFill = s.fill.kind == Paint::None || dc - reach >= 0.5f;
+                bool fullFill = s.fill.kind != Paint::None && dc + reach <= -0.5f;
+                bool noStroke = !stroked || std::fabs(dc) - reach - halfStroke >= 0.5f;
+                if (noFill && noStroke) return;
+                if (fullFill && noStroke) {
+                    for (int py = ty; py <= tyEnd; ++py)
+                        for (int px = tx; px <= txEnd; ++px)
+                            blend(index(px, py), s.fill.At(localAt(p, static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f)),
+                                  s.opacity);
+                    return;
+                }
+                if (txEnd - tx >= 2 || tyEnd - ty >= 2) {
+                    // Halves in the order the rows and columns run, so each pixel is still
+                    // visited once for this shape.
+                    const int mx = (tx + txEnd) / 2, my = (ty + tyEnd) / 2;
+                    for (auto [y0b, y1b] : {std::pair{ty, my}, std::pair{my + 1, tyEnd}})
+                        for (auto [x0b, x1b] : {std::pair{tx, mx}, std::pair{mx + 1, txEnd}})
+                            if (x0b <= x1b && y0b <= y1b) self(self, x0b, y0b, x1b, y1b);
+                    return;
+                }
+                for (int py = ty; py <= tyEnd; ++py)
+                    for (int px = tx; px <= txEnd; ++px) shadePixel(p, px, py, hint);
+            };
             for (int ty = rowFrom; ty <= rowTo; ty = (ty / kTile + 1) * kTile) {
                 const int tyEnd = std::min(rowTo, (ty / kTile + 1) * kTile - 1);
-                for (int tx = p.px0; tx <= p.px1; tx = (tx / kTile + 1) * kTile) {
-                    const int txEnd = std::min(p.px1, (tx / kTile + 1) * kTile - 1);
-                    // The block's middle and how far its farthest pixel centre is from it, with
-                    // room for rounding.
-                    float cx = (static_cast<float>(tx + txEnd) + 1.f) * 0.5f, cy = (static_cast<float>(ty + tyEnd) + 1.f) * 0.5f;
-                    float hx = static_cast<float>(txEnd - tx) * 0.5f, hy = static_cast<float>(tyEnd - ty) * 0.5f;
-                    float reach = std::sqrt(hx * hx + hy * hy) + 0.05f;
-                    float dc = distance(p, localAt(p, cx, cy), hint) * p.toPixels;
-                    bool noFill = s.fill.kind == Paint::None || dc - reach >= 0.5f;
-                    bool fullFill = s.fill.kind != Paint::None && dc + reach <= -0.5f;
-                    bool noStroke = !stroked || std::fabs(dc) - reach - halfStroke >= 0.5f;
-                    if (noFill && noStroke) continue;
-                    if (fullFill && noStroke) {
-                        for (int py = ty; py <= tyEnd; ++py)
-                            for (int px = tx; px <= txEnd; ++px)
-                                blend(index(px, py), s.fill.At(localAt(p, static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f)),
-                                      s.opacity);
-                        continue;
-                    }
-                    for (int py = ty; py <= tyEnd; ++py)
-                        for (int px = tx; px <= txEnd; ++px) shadePixel(p, px, py, hint);
-                }
+                for (int tx = p.px0; tx <= p.px1; tx = (tx / kTile + 1) * kTile)
+                    settle(settle, tx, ty, std::min(p.px1, (tx / kTile + 1) * kTile - 1), tyEnd);
             }
         }
     };
