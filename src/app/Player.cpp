@@ -91,12 +91,18 @@ bool Player::Setup(std::string& error) {
     // A window first: where it can, it opens on another thread while the game sets up and
     // loads its first scene.
     if (!options_.headless && !options_.checkScenes && !OpenFrontEnd(error)) return false;
-    RegisterAllComponents(e.registry());
+    {
+        platform::ScopedTimer timer("start-up", "registration");
+        RegisterAllComponents(e.registry());
+    }
     if (frontEnd_) {
         platform::ScopedTimer waitTimer("start-up", "video-wait");
         frontEnd_->AwaitPlatform();
     }
-    AddSystems(e);
+    {
+        platform::ScopedTimer timer("start-up", "systems");
+        AddSystems(e);
+    }
     if (auto* ads = e.system<platform::DemoAdNetwork>()) {
         platform::DemoAdSettings s;
         if (!platform::DemoAdSettings::Parse(options_.ads, s, error)) return false;
