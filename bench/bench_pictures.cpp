@@ -2,9 +2,11 @@
 // the largest drawings, and the sky's cloud recipe. Wall time and the CPU of all threads.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/render/AssetJson.h"
+#include "platform/render/ParallelRows.h"
 #include "platform/render/TextureRecipe.h"
 #include "platform/render/VectorDrawing.h"
 #include "platform/scenefile/AssetLibrary.h"
@@ -13,7 +15,10 @@ using namespace platform;
 
 namespace {
 
-void Picture(benchmark::State& state, const std::string& name) {
+// `alone`: on this thread only, as the threads that make whole pieces side by side do.
+void Picture(benchmark::State& state, const std::string& name, bool alone) {
+    std::optional<ParallelRows::OneThreadHere> one;
+    if (alone) one.emplace();
     AssetLibrary lib(BADGETRAIL_ASSETS);
     nlohmann::json j;
     std::string error, file = "pictures/" + name + ".json";
@@ -41,11 +46,12 @@ BENCHMARK(Clouds)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRe
 [[maybe_unused]] const bool registered = [] {
     for (const char* name : {"badge_survival", "badge_gymnastics", "logo_badge_trail", "icon_sound_on", "icon_music_on",
                              "house_ad", "dial_mid"})
-        benchmark::RegisterBenchmark((std::string("Picture/") + name).c_str(),
-                                     [name](benchmark::State& st) { Picture(st, name); })
-            ->Unit(benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->UseRealTime();
+        for (bool alone : {false, true})
+            benchmark::RegisterBenchmark((std::string(alone ? "PictureAlone/" : "Picture/") + name).c_str(),
+                                         [name, alone](benchmark::State& st) { Picture(st, name, alone); })
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
     return true;
 }();
 

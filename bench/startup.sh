@@ -15,7 +15,7 @@ trap 'rm -rf "$WORK"' EXIT
 run() {
   local i=$1 t0 t1
   t0=$(date +%s%N)
-  BADGETRAIL_PROFILE=1 /usr/bin/time -f %M -o "$WORK/rss.$i" \
+  BADGETRAIL_PROFILE=1 BADGETRAIL_LAUNCHED_NS=$(date +%s%N) /usr/bin/time -f %M -o "$WORK/rss.$i" \
     "$BIN" --seconds 0 --settings "$WORK/settings" --trace "$WORK/trace.$i" >/dev/null 2>&1
   t1=$(date +%s%N)
   echo $(( (t1 - t0) / 1000000 )) >"$WORK/wall.$i"
@@ -39,8 +39,13 @@ for i in range(1, n + 1):
     for k, v in sums.items():
         phases.setdefault(k, []).append(v)
 print(f"start-up to first frame, whole process: median {statistics.median(walls)} ms over {n} runs (all: {sorted(walls)})")
-for k in ["setup", "window", "first-scene-load", "first-frame", "pictures (sum)", "recipes (sum)", "to-first-frame"]:
+for k in ["setup", "registration", "video", "video-wait", "systems", "window", "window-wait", "first-scene-load", "first-frame", "first-draw", "first-swap", "pictures (sum)", "recipes (sum)", "shaders (sum)", "to-first-frame", "from-launch"]:
     if k in phases:
         print(f"  {k:18s} median {statistics.median(phases[k]):7.1f} ms")
+if len(phases.get("to-first-frame", [])) == n:
+    rest = [w - t for w, t in zip(walls, phases["to-first-frame"])]
+    print(f"  {'start and exit':18s} median {statistics.median(rest):7.1f} ms (the process outside the player's own timing)")
+if "from-launch" in phases:
+    print(f"launch to the first frame shown: median {statistics.median(phases['from-launch']):.0f} ms (the rest of the whole is the exit)")
 print(f"peak RSS, windowed: median {statistics.median(rss):.0f} MB")
 PY

@@ -24,6 +24,12 @@ public:
     virtual bool WriteScreenshot(const std::string& file, std::string& error) = 0;
     // A new screen size in pixels, as when a phone turns; false with a reason when it cannot.
     virtual bool Resize(int width, int height, std::string& error) = 0;
+    // Returns once the rest of the game may start the platform's other parts (sound) on this
+    // thread: a window being opened on another thread has its video set up.
+    virtual void AwaitPlatform() {}
+    // Why the front end could not go on (a window made late that could not be opened); empty
+    // while all is well.
+    virtual std::string failure() const { return {}; }
 };
 
 }  // namespace app

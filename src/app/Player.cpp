@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/Registration.h"
+#include "app/RenderFrontEnd.h"
 #include "app/StateHash.h"
 #include "flow/GameManager.h"
 #include "flow/StandaloneLevel.h"
@@ -87,8 +88,21 @@ bool Player::Setup(std::string& error) {
     if (options_.trace == "-") e.log().SetEcho(true);
     if (!options_.trace.empty() && platform::ScopedTimer::RequestedByEnvironment()) platform::ScopedTimer::SetSink(&e.trace());
     std::optional<platform::ScopedTimer> setupTimer(std::in_place, "start-up", "setup", started_);
-    RegisterAllComponents(e.registry());
-    AddSystems(e);
+    // A window first: where it can, it opens on another thread while the game sets up and
+    // loads its first scene.
+    if (!options_.headless && !options_.checkScenes && !OpenFrontEnd(error)) return false;
+    {
+        platform::ScopedTimer timer("start-up", "registration");
+        RegisterAllComponents(e.registry());
+    }
+    if (frontEnd_) {
+        platform::ScopedTimer waitTimer("start-up", "video-wait");
+        frontEnd_->AwaitPlatform();
+    }
+    {
+        platform::ScopedTimer timer("start-up", "systems");
+        AddSystems(e);
+    }
     if (auto* ads = e.system<platform::DemoAdNetwork>()) {
         platform::DemoAdSettings s;
         if (!platform::DemoAdSettings::Parse(options_.ads, s, error)) return false;
@@ -105,22 +119,24 @@ bool Player::Setup(std::string& error) {
     e.settings().OpenFolder(options_.settingsDir.empty() ? DefaultSettingsDir() : options_.settingsDir, &e.log());
 
     setupTimer.reset();
-    bool wantsPictures = !options_.headless || !options_.screenshots.empty();
-    if (wantsPictures) {
+    // Screenshots of a headless run render off screen.
+    if (options_.headless && !options_.screenshots.empty()) {
         platform::ScopedTimer windowTimer("start-up", "window");
-        if (!frontEndFactory()) {
-            if (!options_.headless) {
-                error = "this build has no window; run with --headless";
-                return false;
-            }
-            error = "this build cannot render screenshots";
-            return false;
-        }
-        frontEnd_ = frontEndFactory()(e, options_, error);
-        if (!frontEnd_) return false;
+        if (!OpenFrontEnd(error)) return false;
     }
     shotTaken_.assign(options_.screenshots.size(), false);
     return true;
+}
+
+bool Player::OpenFrontEnd(std::string& error) {
+    // Before AddSystems, which would install it too, when the window opens first.
+    InstallRenderFrontEnd();
+    if (!frontEndFactory()) {
+        error = options_.headless ? "this build cannot render screenshots" : "this build has no window; run with --headless";
+        return false;
+    }
+    frontEnd_ = frontEndFactory()(*engine_, options_, error);
+    return frontEnd_ != nullptr;
 }
 
 bool Player::Locate(const std::string& name, platform::Vec2& out) {
@@ -240,7 +256,12 @@ bool Player::Step() {
         if (auto* audio = e.system<platform::AudioSystem>()) audio->SetPaused(frontEnd_->paused());
         if (frontEnd_->paused()) return true;
     }
-    e.Frame(dt);
+    {
+        // The first frame builds the first scene: timed apart in a profiled run.
+        std::optional<platform::ScopedTimer> loadTimer;
+        if (!activated_) loadTimer.emplace("start-up", "first-scene-load");
+        e.Frame(dt);
+    }
     if (!activated_ && load_->done()) {
         activated_ = true;
         if (load_->failed()) {
@@ -261,7 +282,23 @@ bool Player::Step() {
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(StateHash(e)));
         e.trace().Write("state", {{"hash", hex}});
     }
-    if (frontEnd_) frontEnd_->Present(e);
+    if (frontEnd_ && !presented_) {
+        {
+            platform::ScopedTimer frameTimer("start-up", "first-frame");
+            frontEnd_->Present(e);
+        }
+        platform::ScopedTimer sinceStart("start-up", "to-first-frame", started_);
+        // A benchmark that gives the moment it launched the process (ns on the system clock)
+        // also gets the time before the player began: loading the program and its libraries.
+        if (const char* launched = std::getenv("BADGETRAIL_LAUNCHED_NS"); launched && *launched) {
+            const auto sinceLaunch = std::chrono::system_clock::now().time_since_epoch() -
+                                     std::chrono::nanoseconds(std::strtoll(launched, nullptr, 10));
+            platform::ScopedTimer fromLaunch("start-up", "from-launch", std::chrono::steady_clock::now() - sinceLaunch);
+        }
+        presented_ = true;
+    } else if (frontEnd_) {
+        frontEnd_->Present(e);
+    }
     TakeDueScreenshots(false);
     if (hasScript_ && script_.quitRequested()) return false;
     if (e.time().time + 1e-9 >= limit_) return false;
@@ -270,6 +307,10 @@ bool Player::Step() {
 
 int Player::Finish() {
     if (loadFailed_) return 1;
+    if (frontEnd_ && !frontEnd_->failure().empty()) {
+        std::fprintf(stderr, "badgetrail: %s\n", frontEnd_->failure().c_str());
+        return 2;
+    }
     TakeDueScreenshots(true);
     if (!options_.wav.empty()) {
         std::string err;

@@ -44,6 +44,7 @@ public:
 
 private:
     bool Setup(std::string& error);
+    bool OpenFrontEnd(std::string& error);
     int CheckScenes();
     void TakeDueScreenshots(bool atEnd);
     void Resize(int width, int height);
@@ -57,7 +58,7 @@ private:
     std::shared_ptr<platform::SceneLoad> load_;
     float fixedDt_ = 1.f / 60.f;
     double limit_ = 0, lastWall_ = 0;
-    bool activated_ = false, jumpPending_ = false, loadFailed_ = false;
+    bool activated_ = false, jumpPending_ = false, loadFailed_ = false, presented_ = false;
     int failures_ = 0;
     // When the run began, for the start-up timings a profiled run traces.
     std::chrono::steady_clock::time_point started_;

@@ -1,6 +1,14 @@
 #include "app/RenderFrontEnd.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "app/FrontEnd.h"
 #include "app/Player.h"
@@ -9,6 +17,9 @@
 #include "platform/render/Camera.h"
 #include "platform/window/GameWindow.h"
 #include "platform/render/Gl.h"
+#include "platform/render/LazyArt.h"
+#include "platform/render/ParallelRows.h"
+#include "platform/services/ScopedTimer.h"
 #ifndef __EMSCRIPTEN__
 #include "platform/render/OffscreenSurface.h"
 #endif
@@ -62,22 +73,78 @@ private:
 
 #endif
 
+// A window. Where SDL drives X11 the window and its context are made on another thread while
+// the game sets up and loads its first scene; the first frame waits for them, and until then
+// there are no events. Pictures and texture recipes are made on a few more threads as the
+// scene offers them, so that the first frame mostly finds its art made, and after it the rest
+// are made before a level or panel needs them.
 class WindowFrontEnd : public FrontEnd {
 public:
-    WindowFrontEnd(platform::Engine& e, std::unique_ptr<platform::GameWindow> w) : engine_(e), window_(std::move(w)) {
-        engine_.screen().width = window_->drawableWidth();
-        engine_.screen().height = window_->drawableHeight();
-        renderer_ = AddRenderer(engine_, window_->desktopGl());
-        engine_.log().Line("window: " + window_->description());
+    // Opens the window here.
+    WindowFrontEnd(platform::Engine& e, std::unique_ptr<platform::GameWindow> w, bool prepareArt) : engine_(e) {
+        Adopt(std::move(w));
+        if (prepareArt) StartPreparing();
     }
-    bool PumpEvents(platform::Input& input) override { return window_->PumpEvents(input, engine_.screen()); }
+#ifndef __EMSCRIPTEN__
+    // Opens the window on another thread. (The browser has one thread, and its code is the
+    // smaller without this.)
+    WindowFrontEnd(platform::Engine& e, const platform::GameWindow::Options& o) : engine_(e), options_(o) {
+        engine_.screen().width = o.width;
+        engine_.screen().height = o.height;
+        auto videoReady = std::make_shared<std::promise<void>>();
+        videoReady_ = videoReady->get_future();
+        opening_ = std::async(std::launch::async, [o, videoReady]() -> Opened {
+            platform::ScopedTimer timer("start-up", "window");
+            Opened r;
+            r.window = platform::GameWindow::Open(o, r.error, [&] { videoReady->set_value(); });
+            // SDL may have chosen a driver that wants its windows on one thread: made again there.
+            if (r.window && platform::GameWindow::VideoDriver() != "x11") {
+                r.window.reset();
+                r.openHere = true;
+            }
+            if (r.window) r.window->ReleaseContext();
+            return r;
+        });
+        StartPreparing();
+    }
+    ~WindowFrontEnd() override {
+        stopPreparing_ = true;
+        platform::LazyArt::Wake();
+        for (auto& t : preparing_) t.join();
+        if (opening_.valid()) opening_.wait();
+    }
+    void AwaitPlatform() override {
+        if (videoReady_.valid()) videoReady_.wait();
+    }
+#endif
+    bool PumpEvents(platform::Input& input) override {
+#ifndef __EMSCRIPTEN__
+        if (opening_.valid()) {
+            // Still being made: no events yet, and no waiting here.
+            if (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+            if (!Ready()) return false;
+        }
+#endif
+        if (!window_) return false;
+        return window_->PumpEvents(input, engine_.screen());
+    }
     void Present(platform::Engine&) override {
+        if (!Ready()) return;
+        // The first frame's drawing and showing, timed apart in a profiled run.
+        std::optional<platform::ScopedTimer> timer;
+        if (!shown_) timer.emplace("start-up", "first-draw");
         Draw();
+        if (!shown_) timer.emplace("start-up", "first-swap");
         window_->Swap();
+        shown_ = true;
     }
-    double WallSeconds() override { return window_->Seconds(); }
-    bool paused() const override { return window_->paused(); }
+    double WallSeconds() override { return window_ ? window_->Seconds() : platform::GameWindow::Now(); }
+    bool paused() const override { return window_ && window_->paused(); }
     bool WriteScreenshot(const std::string& file, std::string& error) override {
+        if (!Ready()) {
+            error = "no window to take a screenshot of: " + failure_;
+            return false;
+        }
         Draw();
         std::vector<uint8_t> px;
         platform::Renderer::ReadPixels(window_->drawableWidth(), window_->drawableHeight(), px);
@@ -87,8 +154,58 @@ public:
         error = "a window keeps the size its player gives it; resize runs headless";
         return false;
     }
+    std::string failure() const override { return failure_; }
 
 private:
+#ifndef __EMSCRIPTEN__
+    struct Opened {
+        std::unique_ptr<platform::GameWindow> window;
+        std::string error;
+        bool openHere = false;
+    };
+#endif
+
+    // Waits for a window still being made; false when there is none.
+    bool Ready() {
+#ifndef __EMSCRIPTEN__
+        if (opening_.valid()) {
+            platform::ScopedTimer timer("start-up", "window-wait");
+            Opened r = opening_.get();
+            if (r.openHere) r.window = platform::GameWindow::Open(options_, r.error);
+            if (!r.window) {
+                failure_ = r.error;  // PumpEvents then ends the run, and the player says why
+                return false;
+            }
+            r.window->MakeCurrent();
+            Adopt(std::move(r.window));
+        }
+#endif
+        return window_ != nullptr;
+    }
+    void Adopt(std::unique_ptr<platform::GameWindow> w) {
+        window_ = std::move(w);
+        engine_.screen().width = window_->drawableWidth();
+        engine_.screen().height = window_->drawableHeight();
+        renderer_ = AddRenderer(engine_, window_->desktopGl());
+        engine_.log().Line("window: " + window_->description());
+    }
+    // A few threads beside the pool's rows: each takes a whole piece, so the pieces a frame
+    // needs are made side by side; they stop once a pass after the first frame found none.
+    void StartPreparing() {
+#ifndef __EMSCRIPTEN__
+        const int threads = std::clamp(platform::ParallelRows::Threads() / 2, 1, 4);
+        for (int i = 0; i < threads; ++i)
+            preparing_.emplace_back([this] {
+                platform::ParallelRows::OneThreadHere alone;
+                while (!stopPreparing_) {
+                    const bool last = shown_;
+                    if (platform::LazyArt::PrepareAll(stopPreparing_) > 0) continue;
+                    if (last) break;
+                    platform::LazyArt::WaitForOffer(stopPreparing_, std::chrono::milliseconds(20));
+                }
+            });
+#endif
+    }
     void Draw() {
         window_->MakeCurrent();
         if (window_->TakeContextRestored()) renderer_->ContextRestored();
@@ -96,8 +213,19 @@ private:
         engine_.Render();
     }
     platform::Engine& engine_;
+    platform::GameWindow::Options options_;
+#ifndef __EMSCRIPTEN__
+    std::future<void> videoReady_;
+    std::future<Opened> opening_;
+#endif
     std::unique_ptr<platform::GameWindow> window_;
     platform::Renderer* renderer_ = nullptr;
+    std::atomic<bool> shown_{false};  // the first frame is on screen
+#ifndef __EMSCRIPTEN__
+    std::atomic<bool> stopPreparing_{false};
+    std::vector<std::thread> preparing_;
+#endif
+    std::string failure_;
 };
 
 }  // namespace
@@ -120,9 +248,13 @@ void InstallRenderFrontEnd() {
             wo.height = o.height;
             wo.fullscreen = o.fullscreen;
             wo.samples = platform::AntialiasChoice::Forced();
+#ifndef __EMSCRIPTEN__
+            if (platform::GameWindow::OpensOnAnyThread()) return std::make_unique<WindowFrontEnd>(e, wo);
+#endif
             auto w = platform::GameWindow::Open(wo, error);
             if (!w) return nullptr;
-            return std::make_unique<WindowFrontEnd>(e, std::move(w));
+            // The browser build has one thread: its art is made as it is drawn.
+            return std::make_unique<WindowFrontEnd>(e, std::move(w), platform::ParallelRows::Threads() > 1);
         };
     }
     if (!Player::worldLocator()) {

@@ -1,6 +1,7 @@
 #include "platform/render/LazyArt.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -26,6 +27,13 @@ std::condition_variable& Done() {
     static std::condition_variable cv;
     return cv;
 }
+std::condition_variable& Offered() {
+    static std::condition_variable cv;
+    return cv;
+}
+// Counts offers, so that a waiter knows whether one came since it last looked.
+uint64_t offers = 0;
+thread_local uint64_t seenOffers = 0;
 
 }  // namespace
 
@@ -34,6 +42,19 @@ void LazyArt::Offer() {
     if (listed_) return;
     List().push_back(this);
     listed_ = true;
+    ++offers;
+    Offered().notify_all();
+}
+
+bool LazyArt::WaitForOffer(const std::atomic<bool>& stop, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(ListLock());
+    bool fresh = Offered().wait_for(lock, timeout, [&] { return stop.load() || offers != seenOffers; });
+    return fresh && !stop.load();
+}
+
+void LazyArt::Wake() {
+    { std::lock_guard<std::mutex> lock(ListLock()); }
+    Offered().notify_all();
 }
 
 LazyArt::~LazyArt() { Forget(); }
@@ -54,6 +75,7 @@ int LazyArt::PrepareAll(const std::atomic<bool>& stop) {
         const LazyArt* next = nullptr;
         {
             std::lock_guard<std::mutex> lock(ListLock());
+            seenOffers = offers;
             auto& busy = Busy();
             for (const LazyArt* a : List())
                 if (!a->prepared() && std::find(busy.begin(), busy.end(), a) == busy.end()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 
 namespace platform {
 
@@ -21,6 +22,11 @@ public:
     // set; answers how many it made. Several threads may call it at once: each piece is
     // taken by one of them.
     static int PrepareAll(const std::atomic<bool>& stop);
+    // Waits until a piece is offered after the last PrepareAll pass of this thread began, `stop`
+    // is set and Wake called, or `timeout` passes; true when something new may be there.
+    static bool WaitForOffer(const std::atomic<bool>& stop, std::chrono::milliseconds timeout);
+    // Wakes every WaitForOffer (to see a `stop` just set).
+    static void Wake();
 
 protected:
     LazyArt() = default;

@@ -83,6 +83,8 @@ private:
     std::vector<std::thread> threads_;
 };
 
+thread_local bool oneThreadHere = false;
+
 RowWorkers& Workers() {
     static RowWorkers workers(ParallelRows::Threads() - 1);
     return workers;
@@ -100,6 +102,9 @@ int ParallelRows::Threads() {
 #endif
 }
 
+ParallelRows::OneThreadHere::OneThreadHere() : before_(oneThreadHere) { oneThreadHere = true; }
+ParallelRows::OneThreadHere::~OneThreadHere() { oneThreadHere = before_; }
+
 void ParallelRows::Run(int count, int grain, const std::function<void(int, int)>& band) {
     if (count <= 0) return;
     grain = std::max(1, grain);
@@ -107,7 +112,7 @@ void ParallelRows::Run(int count, int grain, const std::function<void(int, int)>
     // Small jobs are not worth sharing out.
     const int threads = std::min(Threads(), std::max(1, count / 64));
     const int parts = std::min(threads, units);
-    if (parts <= 1) {
+    if (parts <= 1 || oneThreadHere) {
         band(0, count);
         return;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/render/AssetJson.h"
 #include "platform/render/ParallelRows.h"
@@ -49,6 +51,46 @@ Color GradientAt(const std::vector<Color>& cs, float t) {
     t = std::clamp(t, 0.f, 1.f) * static_cast<float>(cs.size() - 1);
     size_t i = std::min(static_cast<size_t>(t), cs.size() - 2);
     return Color::Lerp(cs[i], cs[i + 1], t - static_cast<float>(i));
+}
+
+// The boxes around each segment of a polygon or line, in the order Distance visits them, so that
+// segments that cannot be the nearest are skipped at a pixel.
+struct SegmentBoxes {
+    std::vector<float> box;  // x0, y0, x1, y1 a segment
+    void Add(Vec2 a, Vec2 b) {
+        box.insert(box.end(), {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+    }
+    // Squared distance from p to segment k's box: never more than to the segment itself.
+    float Below(size_t k, Vec2 p) const {
+        const float* b = &box[k * 4];
+        float dx = std::max(std::max(b[0] - p.x, p.x - b[2]), 0.f);
+        float dy = std::max(std::max(b[1] - p.y, p.y - b[3]), 0.f);
+        return dx * dx + dy * dy;
+    }
+};
+
+// The nearest segment's distance, the same float as taking every segment's: a minimum does
+// not depend on the order, and a segment whose box is farther than the nearest so far (with
+// room for rounding) cannot be it. `hint`, the segment nearest at the last pixel, goes first.
+template <typename SegmentAt>
+float NearestSegment(size_t count, const SegmentBoxes& boxes, Vec2 p, size_t& hint, SegmentAt segment) {
+    float d = 1e30f;
+    if (hint < count) {
+        auto [a, b] = segment(hint);
+        d = SegmentDistance(p, a, b);
+    }
+    float reach = d * d * 1.001f + 1e-12f;
+    for (size_t k = 0; k < count; ++k) {
+        if (boxes.Below(k, p) > reach) continue;
+        auto [a, b] = segment(k);
+        float sd = SegmentDistance(p, a, b);
+        if (sd < d) {
+            d = sd;
+            hint = k;
+            reach = d * d * 1.001f + 1e-12f;
+        }
+    }
+    return d;
 }
 
 }  // namespace
@@ -320,6 +362,32 @@ void VectorDrawing::RasteriseWith(CpuTexture& out, bool quick) const {
         // The distance is a true one (it changes by at most a pixel per pixel), so one sample
         // bounds a whole block; the ellipse's estimate is not.
         bool exact;
+        SegmentBoxes boxes;  // polygons and lines
+    };
+    // What Shape::Distance answers, sooner for polygons and lines of many segments.
+    auto distance = [](const Placed& p, Vec2 q, size_t& hint) -> float {
+        const Shape& s = *p.s;
+        const auto& pts = s.points;
+        const size_t n = pts.size();
+        if (s.type == Shape::Polygon && n >= 3) {
+            bool inside = false;
+            for (size_t i = 0, j = n - 1; i < n; j = i++) {
+                Vec2 a = pts[j], b = pts[i];
+                if (((b.y > q.y) != (a.y > q.y)) && (q.x < (a.x - b.x) * (q.y - b.y) / (a.y - b.y) + b.x)) inside = !inside;
+            }
+            float d = NearestSegment(n, p.boxes, q, hint, [&](size_t k) {
+                return std::pair{pts[k == 0 ? n - 1 : k - 1], pts[k]};
+            });
+            return inside ? -d : d;
+        }
+        if (s.type == Shape::Line && n >= 2) {
+            const size_t segments = n - 1 + (s.closed && n > 2 ? 1 : 0);
+            float d = NearestSegment(segments, p.boxes, q, hint, [&](size_t k) {
+                return k + 1 < n ? std::pair{pts[k], pts[k + 1]} : std::pair{pts[n - 1], pts[0]};
+            });
+            return d - s.width * 0.5f;
+        }
+        return s.Distance(q);
     };
     std::vector<Placed> placed;
     placed.reserve(shapes_.size());
@@ -357,8 +425,15 @@ void VectorDrawing::RasteriseWith(CpuTexture& out, bool quick) const {
         Placed p{&s, inv, pxPerUnit * unitScale,
                  std::max(0, static_cast<int>(std::floor(x0 * pxPerUnit))), std::min(w - 1, static_cast<int>(std::ceil(x1 * pxPerUnit))),
                  std::max(0, static_cast<int>(std::floor(y0 * pxPerUnit))), std::min(h - 1, static_cast<int>(std::ceil(y1 * pxPerUnit))),
-                 s.type != Shape::Ellipse};
-        placed.push_back(p);
+                 s.type != Shape::Ellipse, {}};
+        const size_t n = s.points.size();
+        if (s.type == Shape::Polygon && n >= 3)
+            for (size_t k = 0; k < n; ++k) p.boxes.Add(s.points[k == 0 ? n - 1 : k - 1], s.points[k]);
+        if (s.type == Shape::Line && n >= 2) {
+            for (size_t k = 0; k + 1 < n; ++k) p.boxes.Add(s.points[k], s.points[k + 1]);
+            if (s.closed && n > 2) p.boxes.Add(s.points[n - 1], s.points[0]);
+        }
+        placed.push_back(std::move(p));
     }
 
     auto localAt = [&](const Placed& p, float px, float py) { return p.inv.Apply({px / pxPerUnit, py / pxPerUnit}); };
@@ -366,10 +441,10 @@ void VectorDrawing::RasteriseWith(CpuTexture& out, bool quick) const {
         // Pictures are stored bottom row first; drawings are authored top row first.
         return (static_cast<size_t>(h - 1 - py) * static_cast<size_t>(w) + static_cast<size_t>(px)) * 4;
     };
-    auto shadePixel = [&](const Placed& p, int px, int py) {
+    auto shadePixel = [&](const Placed& p, int px, int py, size_t& hint) {
         const Shape& s = *p.s;
         Vec2 local = localAt(p, static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f);
-        float d = s.Distance(local) * p.toPixels;
+        float d = (quick ? distance(p, local, hint) : s.Distance(local)) * p.toPixels;
         size_t idx = index(px, py);
         if (s.fill.kind != Paint::None) {
             float cover = std::clamp(0.5f - d, 0.f, 1.f);
@@ -386,38 +461,51 @@ void VectorDrawing::RasteriseWith(CpuTexture& out, bool quick) const {
     auto band = [&](int y0, int y1) {
         for (const Placed& p : placed) {
             const Shape& s = *p.s;
+            size_t hint = 0;
             const int rowFrom = std::max(y0, p.py0), rowTo = std::min(y1 - 1, p.py1);
             if (!quick || !p.exact) {
                 for (int py = rowFrom; py <= rowTo; ++py)
-                    for (int px = p.px0; px <= p.px1; ++px) shadePixel(p, px, py);
+                    for (int px = p.px0; px <= p.px1; ++px) shadePixel(p, px, py, hint);
                 continue;
             }
             const bool stroked = s.strokeWidth > 0 && s.stroke.a > 0;
             const float halfStroke = s.strokeWidth * 0.5f * p.toPixels;
+            // A block wholly outside (or inside, clear of the stroke) is settled at once; one
+            // the edge runs through is split in four, down to blocks of two pixels a side.
+            auto settle = [&](auto& self, int tx, int ty, int txEnd, int tyEnd) -> void {
+                // The block's middle and how far its farthest pixel centre is from it, with room
+                // for rounding.
+                float cx = (static_cast<float>(tx + txEnd) + 1.f) * 0.5f, cy = (static_cast<float>(ty + tyEnd) + 1.f) * 0.5f;
+                float hx = static_cast<float>(txEnd - tx) * 0.5f, hy = static_cast<float>(tyEnd - ty) * 0.5f;
+                float reach = std::sqrt(hx * hx + hy * hy) + 0.05f;
+                float dc = distance(p, localAt(p, cx, cy), hint) * p.toPixels;
+                bool noFill = s.fill.kind == Paint::None || dc - reach >= 0.5f;
+                bool fullFill = s.fill.kind != Paint::None && dc + reach <= -0.5f;
+                bool noStroke = !stroked || std::fabs(dc) - reach - halfStroke >= 0.5f;
+                if (noFill && noStroke) return;
+                if (fullFill && noStroke) {
+                    for (int py = ty; py <= tyEnd; ++py)
+                        for (int px = tx; px <= txEnd; ++px)
+                            blend(index(px, py), s.fill.At(localAt(p, static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f)),
+                                  s.opacity);
+                    return;
+                }
+                if (txEnd - tx >= 2 || tyEnd - ty >= 2) {
+                    // Halves in the order the rows and columns run, so each pixel is still
+                    // visited once for this shape.
+                    const int mx = (tx + txEnd) / 2, my = (ty + tyEnd) / 2;
+                    for (auto [y0b, y1b] : {std::pair{ty, my}, std::pair{my + 1, tyEnd}})
+                        for (auto [x0b, x1b] : {std::pair{tx, mx}, std::pair{mx + 1, txEnd}})
+                            if (x0b <= x1b && y0b <= y1b) self(self, x0b, y0b, x1b, y1b);
+                    return;
+                }
+                for (int py = ty; py <= tyEnd; ++py)
+                    for (int px = tx; px <= txEnd; ++px) shadePixel(p, px, py, hint);
+            };
             for (int ty = rowFrom; ty <= rowTo; ty = (ty / kTile + 1) * kTile) {
                 const int tyEnd = std::min(rowTo, (ty / kTile + 1) * kTile - 1);
-                for (int tx = p.px0; tx <= p.px1; tx = (tx / kTile + 1) * kTile) {
-                    const int txEnd = std::min(p.px1, (tx / kTile + 1) * kTile - 1);
-                    // The block's middle and how far its farthest pixel centre is from it, with
-                    // room for rounding.
-                    float cx = (static_cast<float>(tx + txEnd) + 1.f) * 0.5f, cy = (static_cast<float>(ty + tyEnd) + 1.f) * 0.5f;
-                    float hx = static_cast<float>(txEnd - tx) * 0.5f, hy = static_cast<float>(tyEnd - ty) * 0.5f;
-                    float reach = std::sqrt(hx * hx + hy * hy) + 0.05f;
-                    float dc = s.Distance(localAt(p, cx, cy)) * p.toPixels;
-                    bool noFill = s.fill.kind == Paint::None || dc - reach >= 0.5f;
-                    bool fullFill = s.fill.kind != Paint::None && dc + reach <= -0.5f;
-                    bool noStroke = !stroked || std::fabs(dc) - reach - halfStroke >= 0.5f;
-                    if (noFill && noStroke) continue;
-                    if (fullFill && noStroke) {
-                        for (int py = ty; py <= tyEnd; ++py)
-                            for (int px = tx; px <= txEnd; ++px)
-                                blend(index(px, py), s.fill.At(localAt(p, static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f)),
-                                      s.opacity);
-                        continue;
-                    }
-                    for (int py = ty; py <= tyEnd; ++py)
-                        for (int px = tx; px <= txEnd; ++px) shadePixel(p, px, py);
-                }
+                for (int tx = p.px0; tx <= p.px1; tx = (tx / kTile + 1) * kTile)
+                    settle(settle, tx, ty, std::min(p.px1, (tx / kTile + 1) * kTile - 1), tyEnd);
             }
         }
     };

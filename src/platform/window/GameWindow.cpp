@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #ifdef __EMSCRIPTEN__
@@ -13,6 +14,7 @@
 #include "platform/render/AntialiasChoice.h"
 #include "platform/render/Gl.h"
 #include "platform/services/Input.h"
+#include "platform/services/ScopedTimer.h"
 #include "platform/services/Screen.h"
 
 namespace platform {
@@ -65,7 +67,20 @@ bool MakeWindow(const GameWindow::Options& o, int samples, const Api* only, SDL_
 
 }  // namespace
 
-std::unique_ptr<GameWindow> GameWindow::Open(const Options& o, std::string& error) {
+bool GameWindow::OpensOnAnyThread() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    // The display connection is then used by one thread at a time, handed over once the
+    // window is made. Wayland and other systems want their windows on the main thread.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return x11 && *x11 && !(wayland && *wayland) && !(driver && *driver && std::string(driver) != "x11");
+#else
+    return false;
+#endif
+}
+
+std::unique_ptr<GameWindow> GameWindow::Open(const Options& o, std::string& error, const std::function<void()>& videoReady) {
     // One tap is one stroke: no mouse made up from touches, no touches from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -73,10 +88,12 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Options& o, std::string& erro
     // On X11, EGL starts the driver once where GLX first opens a throwaway context to ask
     // what it can do.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return nullptr;
-    }
+    std::optional<ScopedTimer> videoTimer(std::in_place, "start-up", "video");
+    const bool videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    videoTimer.reset();
+    if (!videoOk) error = std::string("cannot open a window: ") + SDL_GetError();
+    if (videoReady) videoReady();
+    if (!videoOk) return nullptr;
     std::unique_ptr<GameWindow> w(new GameWindow());
 #ifdef __EMSCRIPTEN__
     // A page has one canvas, and a second context on it is never made: antialiasing is asked
@@ -164,10 +181,18 @@ GameWindow::~GameWindow() {
 
 void GameWindow::MakeCurrent() { SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)); }
 
-double GameWindow::Seconds() const {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()) -
-           hiddenSeconds_;
+void GameWindow::ReleaseContext() { SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr); }
+
+std::string GameWindow::VideoDriver() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
 }
+
+double GameWindow::Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+double GameWindow::Seconds() const { return Now() - hiddenSeconds_; }
 
 void GameWindow::UpdateSize(Screen* screen) {
     auto* win = static_cast<SDL_Window*>(window_);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,7 +25,14 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    static std::unique_ptr<GameWindow> Open(const Options& options, std::string& error);
+    // May run on another thread than the one that uses the window afterwards: that one calls
+    // MakeCurrent once this one has called ReleaseContext. `videoReady`, when given, is called
+    // as soon as SDL's video is initialised (or failed to), before the window is made: from then
+    // on other threads may initialise SDL's other parts.
+    static std::unique_ptr<GameWindow> Open(const Options& options, std::string& error,
+                                            const std::function<void()>& videoReady = {});
+    // Whether SDL would drive X11 here: a window may then be opened on another thread.
+    static bool OpensOnAnyThread();
 
     // Moves the events into `input` and keeps `screen` at the drawable size; false once the
     // person closes the window. While paused it waits for events instead of spinning.
@@ -38,6 +46,12 @@ public:
     }
     bool desktopGl() const { return desktopGl_; }
     void MakeCurrent();
+    // Leaves the context free for another thread to make current.
+    void ReleaseContext();
+    // The SDL video driver in use ("x11", "wayland", ...).
+    static std::string VideoDriver();
+    // Wall-clock seconds on the clock Seconds() uses, without a window.
+    static double Now();
     // Shows the drawn frame, at most 60 a second.
     void Swap();
     double Seconds() const;

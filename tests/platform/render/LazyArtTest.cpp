@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/render/Material.h"
+#include "platform/render/ParallelRows.h"
 #include "platform/render/Picture.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/TextureRecipe.h"
@@ -145,4 +146,35 @@ TEST_F(ArtOnFirstUse, PrepareAllOnSeveralThreadsMakesEachPieceOnce) {
         EXPECT_TRUE(r->generated());
         EXPECT_EQ(r->texture().version, 1u);
     }
+}
+
+// A preparing thread that found nothing sleeps until a piece is offered, and a stop with Wake
+// ends its wait; a piece made on a thread that keeps its rows to itself is the same picture.
+TEST_F(ArtOnFirstUse, AWaitingThreadWakesForAnOfferOrAStopAndMakesTheSamePixelsAlone) {
+    std::atomic<bool> stop{false};
+    EXPECT_EQ(platform::LazyArt::PrepareAll(stop), 0);  // looked: nothing new since
+    std::string error;
+    Picture* pic = nullptr;
+    std::thread offerer([&] { pic = lib->Get<Picture>("badge", &error); });
+    const bool woke = platform::LazyArt::WaitForOffer(stop, std::chrono::seconds(60));
+    offerer.join();
+    ASSERT_TRUE(pic) << error;
+    EXPECT_TRUE(woke);
+    std::thread maker([&] {
+        ParallelRows::OneThreadHere alone;
+        int bands = 0;
+        ParallelRows::Run(4096, 1, [&](int, int) { ++bands; });
+        EXPECT_EQ(bands, 1);
+        EXPECT_EQ(platform::LazyArt::PrepareAll(stop), 1);
+    });
+    maker.join();
+    EXPECT_EQ(pic->texture()->rgba, Direct(kDrawing).rgba);
+
+    EXPECT_EQ(platform::LazyArt::PrepareAll(stop), 0);  // this thread has seen the offer now
+    std::thread stopper([&] {
+        stop = true;
+        platform::LazyArt::Wake();
+    });
+    EXPECT_FALSE(platform::LazyArt::WaitForOffer(stop, std::chrono::seconds(60)));
+    stopper.join();
 }
