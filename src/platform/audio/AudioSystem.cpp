@@ -252,7 +252,7 @@ void AudioSystem::AfterFrame() {
 }
 
 void AudioSystem::ComponentAdded(Component* c) {
-    if (auto* b = dynamic_cast<Button*>(c))
+    if (auto* b = ComponentCast<Button>(c))
         b->AddListener([this] {
             if (!buttonSound_.empty()) PlaySound(buttonSound_);
         });

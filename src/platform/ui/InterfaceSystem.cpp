@@ -29,7 +29,7 @@ void WalkBranch(SceneObject* o, Inherited s, F& f, std::vector<std::pair<SceneOb
     if (!o->activeInHierarchy()) return;
     Inherited here = s;
     for (auto& c : o->components())
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled()) {
+        if (auto* g = ComponentCast<CanvasGroup>(c.get()); g && g->enabled()) {
             if (g->drawOnTop && !root) {
                 onTop.push_back({o, s});
                 return;
@@ -60,8 +60,8 @@ InterfaceSystem::InterfaceSystem(Engine& engine)
 InterfaceSystem::~InterfaceSystem() = default;
 
 void InterfaceSystem::ComponentAdded(Component* c) {
-    if (auto* cv = dynamic_cast<Canvas*>(c)) canvases_.push_back(cv);
-    if (auto* b = dynamic_cast<Button*>(c)) buttons_.push_back(b);
+    if (auto* cv = ComponentCast<Canvas>(c)) canvases_.push_back(cv);
+    if (auto* b = ComponentCast<Button>(c)) buttons_.push_back(b);
 }
 
 void InterfaceSystem::ComponentRemoved(Component* c) {
@@ -103,7 +103,7 @@ SceneObject* InterfaceSystem::Raycast(Vec2 p) {
             if (!r) return;
             bool catches = false;
             for (auto& comp : o->components())
-                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled() && g->raycastTarget) catches = true;
+                if (auto* g = ComponentCast<Graphic>(comp.get()); g && g->enabled() && g->raycastTarget) catches = true;
             if (catches && r->ContainsScreenPointAsLaidOut(p)) top = o;
         };
         Walk(&c->object(), Inherited{}, test);
@@ -138,7 +138,7 @@ void InterfaceSystem::BuildDrawList() {
                 if (!r) return;
                 bool set = false;
                 for (auto& comp : o->components()) {
-                    auto* g = dynamic_cast<Graphic*>(comp.get());
+                    auto* g = ComponentCast<Graphic>(comp.get());
                     if (!g || !g->enabled()) continue;
                     if (!set) {
                         painter.SetElement(o->localToWorld(), r->LocalRect(), s.alpha, scale);

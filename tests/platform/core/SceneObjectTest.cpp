@@ -126,3 +126,31 @@ TEST(Lifecycle, StartComesAfterEveryObjectOfTheSceneIsAwake) {
     std::vector<std::string> want = {"a:awake", "b:awake", "a:enable", "b:enable", "a:start", "b:start", "a:update", "b:update"};
     EXPECT_EQ(log, want);
 }
+
+namespace {
+struct Side {
+    virtual ~Side() = default;
+    int side = 7;
+};
+struct Base : Component {};
+struct Mixed : Side, Base {};  // its Component is not at the start of the object
+struct Other : Component {};
+}  // namespace
+
+// The remembered cast gives dynamic_cast's answer every time, for hits, misses and offsets.
+TEST(SceneGraph, ComponentCastAgreesWithDynamicCast) {
+    Mixed m;
+    Other o;
+    Base b;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (Component* c : std::initializer_list<Component*>{&m, &o, &b}) {
+            EXPECT_EQ(ComponentCast<Base>(c), dynamic_cast<Base*>(c));
+            EXPECT_EQ(ComponentCast<Mixed>(c), dynamic_cast<Mixed*>(c));
+            EXPECT_EQ(ComponentCast<Other>(c), dynamic_cast<Other*>(c));
+            EXPECT_EQ(ComponentCast<const Mixed>(static_cast<const Component*>(c)), dynamic_cast<const Mixed*>(c));
+        }
+    }
+    EXPECT_EQ(ComponentCast<Mixed>(static_cast<Component*>(&m))->side, 7);
+    EXPECT_EQ(ComponentCast<Base>(static_cast<Component*>(nullptr)), nullptr);
+}
