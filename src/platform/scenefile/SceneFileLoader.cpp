@@ -1,5 +1,6 @@
 #include "platform/scenefile/SceneFileLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -55,15 +56,24 @@ bool SceneFileLoader::ParseJson(const std::string& text, const std::string& labe
     size_t lastByte = 0;
     // The parser calls back on every value with its depth; deeper than the limit stops it.
     // Keys seen in each open object: the JSON library would keep the last of two silently.
-    std::vector<std::set<std::string>> keys;
-    json::parser_callback_t cb = [maxDepth, &lastByte, &keys](int depth, json::parse_event_t ev, json& parsed) {
+    // One stack of keys for all open objects, each object's from its mark on: objects are small,
+    // so a scan beats a set's allocation per key.
+    std::vector<std::string> keys;
+    std::vector<size_t> marks;
+    json::parser_callback_t cb = [maxDepth, &lastByte, &keys, &marks](int depth, json::parse_event_t ev, json& parsed) {
         if ((ev == json::parse_event_t::object_start || ev == json::parse_event_t::array_start) && depth >= maxDepth)
             throw DepthExceeded{lastByte};
-        if (ev == json::parse_event_t::object_start) keys.emplace_back();
-        else if (ev == json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
-        else if (ev == json::parse_event_t::key && !keys.empty() && parsed.is_string() &&
-                 !keys.back().insert(parsed.get<std::string>()).second)
-            throw DuplicateKey{parsed.get<std::string>()};
+        if (ev == json::parse_event_t::object_start) {
+            marks.push_back(keys.size());
+        } else if (ev == json::parse_event_t::object_end && !marks.empty()) {
+            keys.resize(marks.back());
+            marks.pop_back();
+        } else if (ev == json::parse_event_t::key && !marks.empty() && parsed.is_string()) {
+            const std::string& k = parsed.get_ref<const std::string&>();
+            if (std::find(keys.begin() + static_cast<std::ptrdiff_t>(marks.back()), keys.end(), k) != keys.end())
+                throw DuplicateKey{k};
+            keys.push_back(k);
+        }
         return true;
     };
     try {

@@ -59,6 +59,11 @@ InterfaceSystem::InterfaceSystem(Engine& engine)
 
 InterfaceSystem::~InterfaceSystem() = default;
 
+const GlyphAtlas& InterfaceSystem::atlas() const {
+    if (!atlas_) atlas_ = std::make_unique<GlyphAtlas>();
+    return *atlas_;
+}
+
 void InterfaceSystem::ComponentAdded(Component* c) {
     if (auto* cv = ComponentCast<Canvas>(c)) canvases_.push_back(cv);
     if (auto* b = ComponentCast<Button>(c)) buttons_.push_back(b);
@@ -126,7 +131,8 @@ void InterfaceSystem::AfterFrame() {
 
 void InterfaceSystem::BuildDrawList() {
     listStale_ = false;
-    UiPainter painter(list_, atlas_, FontFace::Interface());
+    atlas();
+    UiPainter painter(list_, *atlas_, FontFace::Interface());
     // A frame that needs more glyphs than the atlas holds paints again on a cleared atlas.
     for (int attempt = 0; attempt < 2; ++attempt) {
         painter.Begin();
@@ -152,7 +158,7 @@ void InterfaceSystem::BuildDrawList() {
         painter.End();
         if (!painter.atlasFull() || attempt == 1) break;
         engine_.log().Warning("interface: the glyph atlas is full; clearing it");
-        atlas_.Clear();
+        atlas_->Clear();
     }
 }
 
