@@ -20,6 +20,7 @@
 #include "platform/scenefile/ComponentRegistry.h"
 #include "platform/scenefile/SceneFileLoader.h"
 #include "platform/scenefile/Template.h"
+#include "platform/services/MemoryCounters.h"
 #include "platform/services/ScopedTimer.h"
 #include "platform/ui/RectTransform.h"
 
@@ -256,6 +257,7 @@ bool Player::Step() {
         if (auto* scripts = e.Find("GameScripts"))
             if (auto* gm = scripts->GetComponent<flow::GameManager>()) gm->JumpToLevel(options_.devLevel);
     }
+    if (e.time().frameCount % 60 == 0) platform::MemoryCounters::Sample();
     if (options_.stateHash && e.time().frameCount % 60 == 0) {
         char hex[17];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(StateHash(e)));
@@ -271,6 +273,13 @@ bool Player::Step() {
 int Player::Finish() {
     if (loadFailed_) return 1;
     TakeDueScreenshots(true);
+    if (const char* m = std::getenv("BADGETRAIL_MEMORY"); m && *m == '1') {
+        // For bench/memory.sh; on standard error, so traces stay as they are.
+        platform::MemoryCounters::Sample();
+        std::fprintf(stderr, "memory: heap %zu bytes now, %zu at most; uploaded to the GPU %zu bytes\n",
+                     platform::MemoryCounters::HeapInUse(), platform::MemoryCounters::heapPeak(),
+                     platform::MemoryCounters::uploaded());
+    }
     if (!options_.wav.empty()) {
         std::string err;
         platform::Engine& e = *engine_;
