@@ -68,6 +68,7 @@ Player::~Player() {
 
 bool Player::Setup(std::string& error) {
     started_ = std::chrono::steady_clock::now();
+    if (const char* m = std::getenv("BADGETRAIL_MEMORY"); m && *m == '1') memoryReport_ = true;
     if (!options_.script.empty()) {
         if (!script_.Load(options_.script, error)) return false;
         hasScript_ = true;
@@ -257,7 +258,7 @@ bool Player::Step() {
         if (auto* scripts = e.Find("GameScripts"))
             if (auto* gm = scripts->GetComponent<flow::GameManager>()) gm->JumpToLevel(options_.devLevel);
     }
-    if (e.time().frameCount % 60 == 0) platform::MemoryCounters::Sample();
+    if (memoryReport_ && e.time().frameCount % 60 == 0) platform::MemoryCounters::Sample();
     if (options_.stateHash && e.time().frameCount % 60 == 0) {
         char hex[17];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(StateHash(e)));
@@ -273,7 +274,7 @@ bool Player::Step() {
 int Player::Finish() {
     if (loadFailed_) return 1;
     TakeDueScreenshots(true);
-    if (const char* m = std::getenv("BADGETRAIL_MEMORY"); m && *m == '1') {
+    if (memoryReport_) {
         // For bench/memory.sh; on standard error, so traces stay as they are.
         platform::MemoryCounters::Sample();
         std::fprintf(stderr, "memory: heap %zu bytes now, %zu at most; uploaded to the GPU %zu bytes\n",
