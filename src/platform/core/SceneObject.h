@@ -79,8 +79,9 @@ public:
     Vec3 TransformPoint(Vec3 p) const { return localToWorld().MultiplyPoint3x4(p); }
     Vec3 InverseTransformPoint(Vec3 p) const { return localToWorld().Inverse().MultiplyPoint3x4(p); }
     Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
-    // Counts changes of the world transform, so that followers (bodies) can tell what moved.
-    uint64_t transformVersion() const { return version_; }
+    // Changes whenever the world transform does, so that followers (bodies) can tell what
+    // moved: the latest stamp of a local change on the way up to the root.
+    uint64_t transformVersion() const;
 
     // Components.
     template <class T, class... Args>
@@ -135,6 +136,7 @@ private:
     }
     void Attach(std::unique_ptr<Component> c, const std::string& typeName);
     void MarkDirty();
+    void MarkSubtreeDirty();
     void UpdateWorld() const;
     void RefreshActive(bool parentActive);
     void SetSceneRecursive(Scene* s);

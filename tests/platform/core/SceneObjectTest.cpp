@@ -154,3 +154,39 @@ TEST(SceneGraph, ComponentCastAgreesWithDynamicCast) {
     EXPECT_EQ(ComponentCast<Mixed>(static_cast<Component*>(&m))->side, 7);
     EXPECT_EQ(ComponentCast<Base>(static_cast<Component*>(nullptr)), nullptr);
 }
+
+// Followers (bodies, the renderer's quiet statics) tell a move by the version: every move of
+// an object or of anything above it must change it, read or not in between, and a move
+// elsewhere must not.
+TEST(Transform, AVersionChangesWithEveryMoveOnTheWayUp) {
+    Engine e;
+    e.CreateScene("S");
+    SceneObject* root = e.CreateObject("Root");
+    SceneObject* mid = e.CreateObject("Mid", root);
+    SceneObject* leaf = e.CreateObject("Leaf", mid);
+    SceneObject* other = e.CreateObject("Other");
+    uint64_t seen = leaf->transformVersion();
+    auto moved = [&] {
+        uint64_t now = leaf->transformVersion();
+        bool changed = now != seen;
+        seen = now;
+        return changed;
+    };
+    root->SetLocalPosition({1, 0, 0});
+    EXPECT_TRUE(moved());
+    root->SetLocalPosition({2, 0, 0});  // again before anything read the world place
+    EXPECT_TRUE(moved());
+    ExpectNear(leaf->position(), {2, 0, 0});
+    other->SetLocalPosition({5, 0, 0});
+    EXPECT_FALSE(moved());
+    mid->SetLocalScale({2, 2, 2});
+    EXPECT_TRUE(moved());
+    leaf->SetParent(other);
+    EXPECT_TRUE(moved());
+    ExpectNear(leaf->position(), {2, 0, 0});
+    root->SetLocalPosition({9, 0, 0});
+    EXPECT_FALSE(moved()) << "no longer below Root";
+    other->SetLocalPosition({6, 0, 0});
+    EXPECT_TRUE(moved());
+    ExpectNear(leaf->position(), {3, 0, 0});
+}
