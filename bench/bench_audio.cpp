@@ -8,6 +8,7 @@
 #include "app/Player.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/MusicLoop.h"
 #include "platform/audio/SoundClip.h"
 #include "platform/core/Engine.h"
 
@@ -48,9 +49,11 @@ void BM_MapStartSounds(benchmark::State& state) {
         e->log().SetEcho(false);
         state.ResumeTiming();
         auto* audio = e->AddSystem(std::make_unique<AudioSystem>(*e));
-        audio->Music("music_map");
-        audio->Clip("panel");
-        audio->Clip("button");
+        // Clips synthesise when first played; here they are made at once, as a sound card's
+        // mixer has them made.
+        audio->Music("music_map")->Prepare();
+        audio->Clip("panel")->data();
+        audio->Clip("button")->data();
         bytes = audio->bytes();
         state.PauseTiming();
         e.reset();
@@ -76,10 +79,11 @@ void BM_EverySound(benchmark::State& state) {
         count = audio->Preload(error);
         if (count < 0) state.SkipWithError(error.c_str());
         // Preload fills the asset library; ask through the system so its count includes them.
-        for (const char* n : {"music_map", "music_level"}) audio->Music(n);
+        for (const char* n : {"music_map", "music_level"})
+            if (const MusicLoop* m = audio->Music(n)) m->Prepare();
         for (const char* n : {"button", "travel", "badge", "panel", "win", "lose", "water", "steer", "crash", "drop_accepted",
                               "drop_rejected", "swipe", "fire_crackle", "arrow_release", "arrow_hit", "jump", "landing"})
-            audio->Clip(n);
+            if (const SoundClip* c = audio->Clip(n)) c->data();
         bytes = audio->bytes();
         state.PauseTiming();
         e.reset();

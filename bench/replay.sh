@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Whole-process headless replay of the rafting win from the map (48 s of game): median wall
-# time of N runs, how many times faster than real time, and peak RSS.
+# time of N runs, how many times faster than real time, and peak RSS. SCRIPT=full_trail replays
+# the whole trail instead (about 193 s of game).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 N=${1:-9}
 BIN=${BIN:-build/badgetrail}
-SCRIPT=tests/data/scripts/map_rafting_win.txt
+SCRIPT=tests/data/scripts/${SCRIPT:-map_rafting_win}.txt
+# The script's first lines say how its session was started.
+START=()
+[[ $(head -3 "$SCRIPT") =~ --dev\ --level\ ([0-9]) ]] && START=(--dev --level "${BASH_REMATCH[1]}")
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 run() {
   local i=$1 t0 t1
   rm -rf "$WORK/settings"
   t0=$(date +%s%N)
-  /usr/bin/time -f %M -o "$WORK/rss.$i" "$BIN" --headless --dev --level 3 --script "$SCRIPT" \
+  /usr/bin/time -f %M -o "$WORK/rss.$i" "$BIN" --headless "${START[@]}" --script "$SCRIPT" \
     --settings "$WORK/settings" >/dev/null 2>&1
   t1=$(date +%s%N)
   echo $(( (t1 - t0) / 1000 )) >"$WORK/wall.$i"

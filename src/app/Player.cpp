@@ -21,6 +21,7 @@
 #include "platform/scenefile/ComponentRegistry.h"
 #include "platform/scenefile/SceneFileLoader.h"
 #include "platform/scenefile/Template.h"
+#include "platform/services/MemoryCounters.h"
 #include "platform/services/ScopedTimer.h"
 #include "platform/ui/RectTransform.h"
 
@@ -68,6 +69,7 @@ Player::~Player() {
 
 bool Player::Setup(std::string& error) {
     started_ = std::chrono::steady_clock::now();
+    if (const char* m = std::getenv("BADGETRAIL_MEMORY"); m && *m == '1') memoryReport_ = true;
     if (!options_.script.empty()) {
         if (!script_.Load(options_.script, error)) return false;
         hasScript_ = true;
@@ -277,6 +279,7 @@ bool Player::Step() {
         if (auto* scripts = e.Find("GameScripts"))
             if (auto* gm = scripts->GetComponent<flow::GameManager>()) gm->JumpToLevel(options_.devLevel);
     }
+    if (memoryReport_ && e.time().frameCount % 60 == 0) platform::MemoryCounters::Sample();
     if (options_.stateHash && e.time().frameCount % 60 == 0) {
         char hex[17];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(StateHash(e)));
@@ -312,6 +315,13 @@ int Player::Finish() {
         return 2;
     }
     TakeDueScreenshots(true);
+    if (memoryReport_) {
+        // For bench/memory.sh; on standard error, so traces stay as they are.
+        platform::MemoryCounters::Sample();
+        std::fprintf(stderr, "memory: heap %zu bytes now, %zu at most; uploaded to the GPU %zu bytes\n",
+                     platform::MemoryCounters::HeapInUse(), platform::MemoryCounters::heapPeak(),
+                     platform::MemoryCounters::uploaded());
+    }
     if (!options_.wav.empty()) {
         std::string err;
         platform::Engine& e = *engine_;

@@ -60,6 +60,7 @@ private:
     double limit_ = 0, lastWall_ = 0;
     bool activated_ = false, jumpPending_ = false, loadFailed_ = false, presented_ = false;
     int failures_ = 0;
+    bool memoryReport_ = false;  // BADGETRAIL_MEMORY=1: heap and GPU bytes on standard error at the end
     // When the run began, for the start-up timings a profiled run traces.
     std::chrono::steady_clock::time_point started_;
 };

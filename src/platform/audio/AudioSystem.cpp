@@ -48,10 +48,10 @@ void AudioSystem::InstallAssets(AssetLibrary& assets) {
         nlohmann::json j;
         std::string file;
         if (!ReadRecipe(ref, lib, j, file, *error)) return nullptr;
-        std::vector<float> samples;
-        bool loops = false;
-        if (!SoundRecipe::Synthesize(j, file, samples, loops, *error)) return nullptr;
-        return std::make_unique<SoundClip>(std::move(samples), loops);
+        SoundRecipe recipe;
+        if (!SoundRecipe::Read(j, file, recipe, *error)) return nullptr;
+        const bool loops = recipe.loops();
+        return std::make_unique<SoundClip>(std::move(recipe), loops);
     });
     assets.SetLoader<MusicLoop>([](const std::string& ref, AssetLibrary& lib, std::string* error) -> std::unique_ptr<Asset> {
         nlohmann::json j;
@@ -89,6 +89,8 @@ AudioSystem& AudioSystem::Install(Engine& engine) {
             engine.log().Line(sdl->description());
             a->device_ = std::move(sdl);
             a->null_ = nullptr;
+            // The card's thread mixes: samples are made on first play, on the game's thread.
+            a->mixer_.SetDeferredSamples(false);
         } else {
             engine.log().Line(error + "; playing silently");
         }
@@ -250,7 +252,7 @@ void AudioSystem::AfterFrame() {
 }
 
 void AudioSystem::ComponentAdded(Component* c) {
-    if (auto* b = dynamic_cast<Button*>(c))
+    if (auto* b = ComponentCast<Button>(c))
         b->AddListener([this] {
             if (!buttonSound_.empty()) PlaySound(buttonSound_);
         });

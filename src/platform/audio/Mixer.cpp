@@ -22,9 +22,9 @@ Mixer::Mixer() : bus_(2 * kBlock, 0.f), release_(std::exp(-1.f / (0.1f * static_
     musicFade_.value = musicFade_.target = 1;
 }
 
-uint32_t Mixer::StartLocked(const int16_t* data, uint32_t length, Channel ch, float gain, float pitch, float pan, bool loop,
-                            bool music, uint32_t delay) {
-    if (!data || length == 0) return 0;
+uint32_t Mixer::StartLocked(const SoundClip& clip, Channel ch, float gain, float pitch, float pan, bool loop, bool music,
+                            uint32_t delay) {
+    if (clip.length() == 0) return 0;
     const int limit = music ? kMaxMusicVoices : kMaxVoices - kMaxMusicVoices;
     int used = 0;
     Voice* freeSlot = nullptr;
@@ -42,8 +42,9 @@ uint32_t Mixer::StartLocked(const int16_t* data, uint32_t length, Channel ch, fl
     if (!slot) slot = oldest;  // the oldest one-shot has had most of its say
     if (!slot) return 0;
     Voice v;
-    v.data = data;
-    v.length = length;
+    v.clip = &clip;
+    if (!deferSamples_) v.data = clip.data();
+    v.length = clip.length();
     v.id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
     v.delay = delay;
@@ -61,8 +62,10 @@ uint32_t Mixer::StartLocked(const int16_t* data, uint32_t length, Channel ch, fl
 }
 
 uint32_t Mixer::Play(const SoundClip& clip, Channel channel, float gain, float pitch, float pan, bool loop) {
+    // The samples are made here, on the caller's thread, not under the lock the device waits on.
+    if (!deferSamples_) clip.data();
     std::lock_guard<std::mutex> lock(mutex_);
-    return StartLocked(clip.data(), clip.length(), channel, gain, pitch, pan, loop, false, 0);
+    return StartLocked(clip, channel, gain, pitch, pan, loop, false, 0);
 }
 
 void Mixer::StopLocked(Voice& v, float fadeSeconds) {
@@ -107,6 +110,8 @@ float Mixer::channelGain(Channel channel) const {
 }
 
 void Mixer::PlayMusic(const MusicLoop* loop, float fadeSeconds) {
+    // Its instruments are made before the lock: the device's thread never synthesises.
+    if (loop && !deferSamples_) loop->Prepare();
     std::lock_guard<std::mutex> lock(mutex_);
     for (Voice& v : voices_)
         if (v.id && v.music) StopLocked(v, fadeSeconds);
@@ -174,8 +179,7 @@ void Mixer::SequenceLocked(int frames) {
         for (; musicNext_ < notes.size() && notes[musicNext_].start < end; ++musicNext_) {
             const MusicLoop::Note& n = notes[musicNext_];
             uint32_t delay = offset + (n.start - musicPos_);
-            uint32_t id = StartLocked(n.clip->data(), n.clip->length(), Channel::Music, n.gain * music_->gain(), n.pitch,
-                                      n.pan, false, true, delay);
+            uint32_t id = StartLocked(*n.clip, Channel::Music, n.gain * music_->gain(), n.pitch, n.pan, false, true, delay);
             // A note started while the piece fades in joins the fade where it is.
             if (id && musicFade_.step > 0)
                 for (Voice& v : voices_)
@@ -208,6 +212,7 @@ void Mixer::Mix(float* out, int frames) {
 
 void Mixer::Render(Voice& v, float* bus, int i, int frames) {
     constexpr float kFrac = 1.f / 4294967296.f;
+    if (!v.data) v.data = v.clip->data();
     const int16_t* d = v.data;
     const uint64_t end = static_cast<uint64_t>(v.length) << 32;
     uint64_t p = v.pos;
@@ -227,7 +232,7 @@ void Mixer::Render(Voice& v, float* bus, int i, int frames) {
                     v.id = 0;
                     return;
                 }
-                p -= end;
+                p %= end;  // a loop shorter than one step wraps more than once
             }
         }
         v.pos = p;
@@ -254,14 +259,64 @@ void Mixer::Render(Voice& v, float* bus, int i, int frames) {
                 v.id = 0;
                 return;
             }
-            p -= end;
+            p %= end;
         }
     }
     v.pos = p;
 }
 
+void Mixer::Skip(int frames) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (frames > 0) {
+        int n = std::min(frames, kBlock);
+        MixBlock(nullptr, n);
+        frames -= n;
+    }
+}
+
+void Mixer::Advance(Voice& v, int i, int frames) {
+    const uint64_t end = static_cast<uint64_t>(v.length) << 32;
+    const uint64_t step = v.step;
+    if (v.fadeStep == 0) {
+        // A steady voice moves on in one step.
+        const uint64_t p = v.pos + static_cast<uint64_t>(frames - i) * step;
+        if (p < end) {
+            v.pos = p;
+        } else if (!v.loop) {
+            v.id = 0;
+        } else {
+            v.pos = p % end;
+        }
+        return;
+    }
+    uint64_t p = v.pos;
+    for (; i < frames; ++i) {
+        if (v.fadeStep != 0) {
+            v.fade += v.fadeStep;
+            if (v.fade <= 0) {
+                v.id = 0;
+                return;
+            }
+            if (v.fade >= 1) {
+                v.fade = 1;
+                v.fadeStep = 0;
+            }
+        }
+        p += step;
+        if (p >= end) {
+            if (!v.loop) {
+                v.id = 0;
+                return;
+            }
+            p %= end;
+        }
+    }
+    v.pos = p;
+}
+
+// `out` null: the same bookkeeping, frame for frame, with no samples made.
 void Mixer::MixBlock(float* out, int frames) {
-    std::fill(out, out + 2 * frames, 0.f);
+    if (out) std::fill(out, out + 2 * frames, 0.f);
     // Paused and faded out: the voices wait where they are.
     if (paused_ && master_.value <= 0) return;
     SequenceLocked(frames);
@@ -272,7 +327,7 @@ void Mixer::MixBlock(float* out, int frames) {
     float* bus = bus_.data();
     for (int ch = 0; ch < kChannels; ++ch) {
         bool any = false;
-        std::fill(bus, bus + 2 * frames, 0.f);
+        if (out) std::fill(bus, bus + 2 * frames, 0.f);
         for (Voice& v : voices_) {
             if (!v.id || static_cast<int>(v.channel) != ch) continue;
             any = true;
@@ -282,13 +337,22 @@ void Mixer::MixBlock(float* out, int frames) {
                 v.delay -= skip;
                 i = static_cast<int>(skip);
             }
-            Render(v, bus, i, frames);
+            if (out) Render(v, bus, i, frames);
+            else Advance(v, i, frames);
         }
         Ramp& r = channels_[ch];
         if (!any) {
             // Silent channels still finish their fades.
             if (r.step != 0) {
                 r.value += r.step * static_cast<float>(frames);
+                if ((r.step > 0) == (r.value >= r.target)) r = Ramp{r.target, r.target, 0};
+            }
+            continue;
+        }
+        if (!out) {
+            // Frame by frame as below, so the gain lands on the same value.
+            for (int i = 0; i < frames && r.step != 0; ++i) {
+                r.value += r.step;
                 if ((r.step > 0) == (r.value >= r.target)) r = Ramp{r.target, r.target, 0};
             }
             continue;
@@ -304,16 +368,19 @@ void Mixer::MixBlock(float* out, int frames) {
     }
     if (master_.step != 0)
         for (int i = 0; i < frames; ++i) {
-            out[2 * i] *= master_.value;
-            out[2 * i + 1] *= master_.value;
+            if (out) {
+                out[2 * i] *= master_.value;
+                out[2 * i + 1] *= master_.value;
+            }
             master_.value += master_.step;
             if ((master_.step > 0) == (master_.value >= master_.target)) {
                 master_ = Ramp{master_.target, master_.target, 0};
                 // Past the end of a fade-out the rest of the block is silent.
-                if (master_.value <= 0) std::fill(out + 2 * (i + 1), out + 2 * frames, 0.f);
+                if (out && master_.value <= 0) std::fill(out + 2 * (i + 1), out + 2 * frames, 0.f);
                 break;
             }
         }
+    if (!out) return;
     // Peak limiter: instant attack, a tenth of a second to let go, so the sum of many voices
     // never passes the ceiling and is never clipped.
     for (int i = 0; i < frames; ++i) {

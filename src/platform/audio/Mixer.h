@@ -47,10 +47,18 @@ public:
     // Writes `frames` stereo frames (2 floats each) to `out`. Paused, the output fades to
     // silence in a few milliseconds and the voices hold until resumed, fading back in.
     void Mix(float* out, int frames);
+    // Moves on `frames` as Mix would (voices end, notes start and fades run on the same
+    // frames) without making a sample: for a run that nobody listens to.
+    void Skip(int frames);
+
+    // A mixer driven on the game's own thread may synthesise a clip when it first mixes it;
+    // one with a device thread has every clip's samples made before the voice starts.
+    void SetDeferredSamples(bool on) { deferSamples_ = on; }
 
 private:
     struct Voice {
-        const int16_t* data = nullptr;
+        const SoundClip* clip = nullptr;
+        const int16_t* data = nullptr;  // the clip's samples, once made
         uint32_t length = 0;
         uint32_t id = 0;          // 0: free
         uint32_t delay = 0;       // frames of silence before it starts (music notes inside a block)
@@ -67,19 +75,22 @@ private:
         float value = 1, target = 1, step = 0;
     };
 
-    uint32_t StartLocked(const int16_t* data, uint32_t length, Channel ch, float gain, float pitch, float pan, bool loop,
+    uint32_t StartLocked(const SoundClip& clip, Channel ch, float gain, float pitch, float pan, bool loop,
                          bool music, uint32_t delay);
     void StopLocked(Voice& v, float fadeSeconds);
     void SequenceLocked(int frames);
     void MixBlock(float* out, int frames);
     // Adds the voice's next frames from `from` into the bus; frees it when it ends.
     static void Render(Voice& v, float* bus, int from, int frames);
+    // Render's bookkeeping without the samples.
+    static void Advance(Voice& v, int from, int frames);
 
     mutable std::mutex mutex_;
     std::array<Voice, kMaxVoices> voices_{};
     std::array<Ramp, kChannels> channels_{};
     uint32_t nextId_ = 1;
     bool paused_ = false;
+    bool deferSamples_ = false;
     // Music: the loop playing, where it is, and its own fade for changes of piece.
     const MusicLoop* music_ = nullptr;
     uint32_t musicPos_ = 0;

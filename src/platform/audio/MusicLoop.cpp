@@ -35,6 +35,10 @@ size_t MusicLoop::bytes() const {
     return b;
 }
 
+void MusicLoop::Prepare() const {
+    for (auto& c : instruments_) c->data();
+}
+
 bool MusicLoop::Read(const nlohmann::json& j, const std::string& file, std::string& error) {
     auto fail = [&](const std::string& m) {
         error = file + ": " + m;
@@ -62,10 +66,9 @@ bool MusicLoop::Read(const nlohmann::json& j, const std::string& file, std::stri
             return false;
         }
         recipe.erase("root");
-        std::vector<float> samples;
-        bool loops = false;
-        if (!SoundRecipe::Synthesize(recipe, where, samples, loops, error)) return false;
-        instruments_.push_back(std::make_unique<SoundClip>(std::move(samples), false));
+        SoundRecipe made;
+        if (!SoundRecipe::Read(recipe, where, made, error)) return false;
+        instruments_.push_back(std::make_unique<SoundClip>(std::move(made), false));
         instruments[it.key()] = {instruments_.back().get(), root};
     }
 

@@ -31,6 +31,8 @@ public:
     // Sorted by start.
     const std::vector<Note>& notes() const { return notes_; }
     size_t bytes() const;
+    // Synthesises every instrument now, ahead of a mixer that must not wait for one.
+    void Prepare() const;
 
     // Semitones from C-1 for a name such as "C4", "F#5", "Bb3"; false when it is none.
     static bool NoteNumber(const std::string& name, int& out);

@@ -7,7 +7,10 @@
 
 namespace platform {
 
-NullAudioDevice::NullAudioDevice(Mixer& mixer) : mixer_(mixer), scratch_(2 * Mixer::kBlock) {}
+NullAudioDevice::NullAudioDevice(Mixer& mixer) : mixer_(mixer) {
+    // Everything mixes on the game's thread, so a sound is synthesised only once it is heard.
+    mixer_.SetDeferredSamples(true);
+}
 
 void NullAudioDevice::Advance(double seconds) {
     if (paused_ || seconds <= 0) return;
@@ -16,12 +19,20 @@ void NullAudioDevice::Advance(double seconds) {
     int64_t target = static_cast<int64_t>(std::floor(due_ + 1e-6));
     while (mixed_ < target) {
         int n = static_cast<int>(std::min<int64_t>(target - mixed_, Mixer::kBlock));
-        mixer_.Mix(scratch_.data(), n);
-        if (capture_) captured_.insert(captured_.end(), scratch_.begin(), scratch_.begin() + 2 * n);
+        if (capture_) {
+            mixer_.Mix(scratch_.data(), n);
+            captured_.insert(captured_.end(), scratch_.begin(), scratch_.begin() + 2 * n);
+        } else {
+            // Nobody listens: voices still end on the frames they would, with no samples made.
+            mixer_.Skip(n);
+        }
         mixed_ += n;
     }
 }
 
-void NullAudioDevice::Capture(bool on) { capture_ = on; }
+void NullAudioDevice::Capture(bool on) {
+    capture_ = on;
+    if (on) scratch_.resize(2 * Mixer::kBlock);
+}
 
 }  // namespace platform

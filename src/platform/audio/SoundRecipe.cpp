@@ -16,7 +16,9 @@ constexpr double kRate = Mixer::kSampleRate;
 
 enum class Wave { Sine, Triangle, Square, Saw, Noise, Crackle };
 
-struct Layer {
+}  // namespace
+
+struct SoundRecipe::Layer {
     std::string wave = "sine";
     Wave kind = Wave::Sine;
     double f0 = 440, f1 = 440;
@@ -28,6 +30,10 @@ struct Layer {
     double duty = 0.5, density = 30;
     uint32_t seed = 1;
 };
+
+namespace {
+
+using Layer = SoundRecipe::Layer;
 
 bool Number(const nlohmann::json& j, const char* key, double& out, std::string& error, const std::string& where,
             double lo = -1e9, double hi = 1e9) {
@@ -140,7 +146,7 @@ const SineTable& Sine() {
 double Wrap(double phase) { return phase - std::floor(phase); }
 
 // Adds one layer into `out`, which is long enough.
-void Render(const Layer& l, std::vector<float>& out) {
+void RenderLayer(const Layer& l, std::vector<float>& out) {
     const SineTable& sine = Sine();
     const size_t first = static_cast<size_t>(std::llround(l.start * kRate));
     const size_t n = std::min(static_cast<size_t>(std::llround(l.length * kRate)), out.size() - std::min(out.size(), first));
@@ -228,10 +234,8 @@ bool SoundRecipe::Frequency(const nlohmann::json& v, double& hz) {
     return false;
 }
 
-bool SoundRecipe::Synthesize(const nlohmann::json& j, const std::string& file, std::vector<float>& out, bool& loops,
-                             std::string& error) {
-    out.clear();
-    loops = false;
+bool SoundRecipe::Read(const nlohmann::json& j, const std::string& file, SoundRecipe& out, std::string& error) {
+    out = SoundRecipe{};
     if (!j.is_object()) {
         error = file + ": a sound must be an object";
         return false;
@@ -249,29 +253,46 @@ bool SoundRecipe::Synthesize(const nlohmann::json& j, const std::string& file, s
             error = file + ": \"loop\" must be true or false";
             return false;
         }
-        loops = j["loop"].get<bool>();
+        out.loops_ = j["loop"].get<bool>();
     }
-    std::vector<Layer> layers;
+    auto layers = std::make_shared<std::vector<Layer>>();
     double end = 0;
     for (size_t i = 0; i < j["layers"].size(); ++i) {
         Layer l;
         if (!ReadLayer(j["layers"][i], file + ": layers[" + std::to_string(i) + "]", l, error)) return false;
         end = std::max(end, l.start + l.length);
-        layers.push_back(l);
+        layers->push_back(l);
     }
     if (length <= 0) length = end;
-    const size_t frames = static_cast<size_t>(std::llround(length * kRate));
+    out.frames_ = static_cast<size_t>(std::llround(length * kRate));
     // A loop is made longer by its crossfade, and the tail is laid over the head, so the seam
     // joins like any other moment of the sound.
-    const size_t fade = loops ? std::min(static_cast<size_t>(crossfade * kRate), frames / 2) : 0;
-    out.assign(frames + fade, 0.f);
-    for (const Layer& l : layers) Render(l, out);
-    for (size_t i = 0; i < fade; ++i) {
-        float w = static_cast<float>(i) / static_cast<float>(fade);
-        out[i] = out[i] * w + out[frames + i] * (1 - w);
+    out.fade_ = out.loops_ ? std::min(static_cast<size_t>(crossfade * kRate), out.frames_ / 2) : 0;
+    out.gain_ = gain;
+    out.layers_ = std::move(layers);
+    return true;
+}
+
+void SoundRecipe::Render(std::vector<float>& out) const {
+    out.assign(frames_ + fade_, 0.f);
+    if (layers_)
+        for (const Layer& l : *layers_) RenderLayer(l, out);
+    for (size_t i = 0; i < fade_; ++i) {
+        float w = static_cast<float>(i) / static_cast<float>(fade_);
+        out[i] = out[i] * w + out[frames_ + i] * (1 - w);
     }
-    out.resize(frames);
-    for (float& s : out) s *= static_cast<float>(gain);
+    out.resize(frames_);
+    for (float& s : out) s *= static_cast<float>(gain_);
+}
+
+bool SoundRecipe::Synthesize(const nlohmann::json& j, const std::string& file, std::vector<float>& out, bool& loops,
+                             std::string& error) {
+    out.clear();
+    loops = false;
+    SoundRecipe r;
+    if (!Read(j, file, r, error)) return false;
+    loops = r.loops();
+    r.Render(out);
     return true;
 }
 

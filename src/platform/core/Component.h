@@ -58,7 +58,8 @@ private:
     bool enabledCalled_ = false;  // OnEnable seen without a matching OnDisable
     bool destroyed_ = false;
     bool noUpdate_ = false, noFixedUpdate_ = false;
-    size_t liveIndex_ = static_cast<size_t>(-1);
+    // Where it sits in the engine's lists of Update and FixedUpdate callers.
+    size_t hookIndex_[2] = {static_cast<size_t>(-1), static_cast<size_t>(-1)};
 };
 
 }  // namespace platform

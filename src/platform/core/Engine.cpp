@@ -251,10 +251,7 @@ void Engine::AwakeTrees(const std::vector<SceneObject*>& roots) {
     std::vector<Component*> comps;
     auto collect = [&](SceneObject* o) { for (auto& c : o->components_) if (!c->awoken_) comps.push_back(c.get()); };
     for (SceneObject* root : roots) ForSubtree(root, collect);
-    for (Component* c : comps) {
-        c->liveIndex_ = live_.size();
-        live_.push_back(c);
-    }
+    for (Component* c : comps) AddToHooks(c);
     for (Component* c : comps) { c->awoken_ = true; c->Awake(); }
     for (Component* c : comps)
         if (!c->destroyed_ && c->isActiveAndEnabled()) EnableAndQueueStart(c);
@@ -265,8 +262,7 @@ void Engine::AwakeTrees(const std::vector<SceneObject*>& roots) {
 void Engine::ComponentAttached(Component* c) {
     // A component added at run time to an object that is in the world.
     if (c->awoken_) return;
-    c->liveIndex_ = live_.size();
-    live_.push_back(c);
+    AddToHooks(c);
     c->awoken_ = true;
     c->Awake();
     if (c->isActiveAndEnabled()) EnableAndQueueStart(c);
@@ -316,9 +312,13 @@ void Engine::DetachComponents(SceneObject* root) {
                 for (auto& sys : systems_) sys->ComponentRemoved(c);
             }
             routines_.StopAll(c);  // OnDestroy may have started one
-            if (c->liveIndex_ < live_.size() && live_[c->liveIndex_] == c) {
-                live_[c->liveIndex_] = nullptr;
-                liveHasHoles_ = true;
+            for (int h : {kUpdate, kFixedUpdate}) {
+                size_t& at = c->hookIndex_[h];
+                if (at < hooks_[h].size() && hooks_[h][at] == c) {
+                    hooks_[h][at] = nullptr;
+                    hooksHaveHoles_ = true;
+                }
+                at = static_cast<size_t>(-1);
             }
             pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
         }
@@ -347,13 +347,32 @@ void Engine::FlushDestroyed() {
         for (SceneObject* o : tops) DestroyNow(o);
     }
     graveyard_.clear();
-    if (liveHasHoles_) {
-        size_t w = 0;
-        for (size_t r = 0; r < live_.size(); ++r)
-            if (live_[r]) { live_[r]->liveIndex_ = w; live_[w++] = live_[r]; }
-        live_.resize(w);
-        liveHasHoles_ = false;
+    if (hooksHaveHoles_) CompactHooks();
+}
+
+void Engine::AddToHooks(Component* c) {
+    for (int h : {kUpdate, kFixedUpdate}) {
+        c->hookIndex_[h] = hooks_[h].size();
+        hooks_[h].push_back(c);
     }
+}
+
+void Engine::CompactHooks() {
+    for (int h : {kUpdate, kFixedUpdate}) {
+        auto& list = hooks_[h];
+        size_t w = 0;
+        for (Component* c : list) {
+            if (!c) continue;
+            if (h == kUpdate ? c->noUpdate_ : c->noFixedUpdate_) {
+                c->hookIndex_[h] = static_cast<size_t>(-1);
+                continue;
+            }
+            c->hookIndex_[h] = w;
+            list[w++] = c;
+        }
+        list.resize(w);
+    }
+    hooksHaveHoles_ = false;
 }
 
 // ---- the frame ----
@@ -384,10 +403,14 @@ void Engine::Frame(float dt) {
     while (fixedAccumulator_ + kTimeEpsilon >= fixed && steps < config_.maxFixedStepsPerFrame) {
         time_.inFixedStep = true;
         time_.fixedTime += fixed;
-        size_t n = live_.size();
+        const auto& fixedList = hooks_[kFixedUpdate];
+        size_t n = fixedList.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = live_[i];
-            if (c && !c->noFixedUpdate_ && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) c->FixedUpdate();
+            Component* c = fixedList[i];
+            if (c && !c->noFixedUpdate_ && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) {
+                c->FixedUpdate();
+                if (c->noFixedUpdate_) hooksHaveHoles_ = true;
+            }
         }
         for (auto& s : systems_) s->FixedStep(fixed);
         time_.inFixedStep = false;
@@ -399,10 +422,14 @@ void Engine::Frame(float dt) {
     if (steps == config_.maxFixedStepsPerFrame && fixedAccumulator_ > fixed) fixedAccumulator_ = 0;
 
     for (auto& s : systems_) s->BeforeUpdate();
-    size_t n = live_.size();
+    const auto& updateList = hooks_[kUpdate];
+    size_t n = updateList.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if (c && !c->noUpdate_ && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) c->Update();
+        Component* c = updateList[i];
+        if (c && !c->noUpdate_ && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) {
+            c->Update();
+            if (c->noUpdate_) hooksHaveHoles_ = true;
+        }
     }
     routines_.ResumeDue(time_);
     if (parts_) parts_->AdvanceTweens(time_.time);

@@ -128,6 +128,8 @@ private:
     void DestroyNow(SceneObject* obj);
     void DetachComponents(SceneObject* obj);
     void ClearScene(Scene* s);
+    void AddToHooks(Component* c);
+    void CompactHooks();
 
     EngineConfig config_;
     Log log_;
@@ -147,8 +149,12 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::vector<std::unique_ptr<Scene>> graveyard_;  // unloaded this frame, freed at its end
     Scene* active_ = nullptr;
-    std::vector<Component*> live_;       // creation order; null slots compacted each frame
-    bool liveHasHoles_ = false;
+    // The components to call each frame (Update) and each fixed step (FixedUpdate), in creation
+    // order. A type found to have no such hook leaves its list, so a frame visits only those
+    // that do something; null slots and leavers are compacted at the end of the frame.
+    enum Hook { kUpdate = 0, kFixedUpdate = 1 };
+    std::vector<Component*> hooks_[2];
+    bool hooksHaveHoles_ = false;
     std::vector<Component*> pendingStart_;
     std::vector<std::shared_ptr<SceneLoad>> pendingLoads_;
     std::vector<SceneObject*> pendingDestroy_;

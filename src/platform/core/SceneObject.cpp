@@ -10,6 +10,7 @@ namespace platform {
 
 namespace {
 std::atomic<uint64_t> gNextId{1};
+uint64_t gLastStamp = 0;
 }
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)), id_(gNextId++) {}
@@ -123,14 +124,23 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition) {
 }
 
 void SceneObject::MarkDirty() {
-    ++version_;
-    if (worldDirty_) {
-        // Children are dirty already, but their versions must move too.
-        for (auto& ch : children_) ch->MarkDirty();
-        return;
-    }
+    // A stamp from one count for all objects: a child's version is the newest on its way up,
+    // so a move reaches the whole subtree without visiting it.
+    version_ = ++gLastStamp;
+    MarkSubtreeDirty();
+}
+
+void SceneObject::MarkSubtreeDirty() {
+    // Below a dirty object everything is dirty already: a clean child needs a clean parent.
+    if (worldDirty_) return;
     worldDirty_ = true;
-    for (auto& ch : children_) ch->MarkDirty();
+    for (auto& ch : children_) ch->MarkSubtreeDirty();
+}
+
+uint64_t SceneObject::transformVersion() const {
+    uint64_t v = version_;
+    for (const SceneObject* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
+    return v;
 }
 
 void SceneObject::UpdateWorld() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentCast.h"
 #include "platform/math/Mat4.h"
 #include "platform/math/Quat.h"
 #include "platform/math/Vec3.h"
@@ -78,8 +79,9 @@ public:
     Vec3 TransformPoint(Vec3 p) const { return localToWorld().MultiplyPoint3x4(p); }
     Vec3 InverseTransformPoint(Vec3 p) const { return localToWorld().Inverse().MultiplyPoint3x4(p); }
     Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
-    // Counts changes of the world transform, so that followers (bodies) can tell what moved.
-    uint64_t transformVersion() const { return version_; }
+    // Changes whenever the world transform does, so that followers (bodies) can tell what
+    // moved: the latest stamp of a local change on the way up to the root.
+    uint64_t transformVersion() const;
 
     // Components.
     template <class T, class... Args>
@@ -96,7 +98,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     // This object first, then its children depth-first; inactive objects skipped unless asked.
@@ -129,11 +131,12 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
     }
     void Attach(std::unique_ptr<Component> c, const std::string& typeName);
     void MarkDirty();
+    void MarkSubtreeDirty();
     void UpdateWorld() const;
     void RefreshActive(bool parentActive);
     void SetSceneRecursive(Scene* s);

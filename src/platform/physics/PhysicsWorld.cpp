@@ -39,7 +39,12 @@ struct NearestRayHit : btCollisionWorld::ClosestRayResultCallback {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Smaller pools than Bullet's 4096 of each: the levels hold a few hundred contacts at most,
+    // and a pool is written through when made. Past its size Bullet allocates as it goes.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -79,7 +84,7 @@ std::string PhysicsWorld::Where(const Component& c) const {
 // ---- components coming and going ----
 
 void PhysicsWorld::ComponentAdded(Component* c) {
-    if (auto* rb = dynamic_cast<RigidBody*>(c)) {
+    if (auto* rb = ComponentCast<RigidBody>(c)) {
         if (rb->slot_) return;
         auto s = std::make_unique<BodySlot>();
         s->component = rb;
@@ -89,7 +94,7 @@ void PhysicsWorld::ComponentAdded(Component* c) {
         liveBodies_.insert(rb);
         bodies_.push_back(std::move(s));
         attachmentsDirty_ = orderDirty_ = true;
-    } else if (auto* col = dynamic_cast<Collider*>(c)) {
+    } else if (auto* col = ComponentCast<Collider>(c)) {
         if (col->slot_) return;
         auto s = std::make_unique<ColliderSlot>();
         s->component = col;
@@ -98,7 +103,7 @@ void PhysicsWorld::ComponentAdded(Component* c) {
         col->slot_ = s.get();
         colliders_.push_back(std::move(s));
         attachmentsDirty_ = true;
-    } else if (auto* j = dynamic_cast<Joint*>(c)) {
+    } else if (auto* j = ComponentCast<Joint>(c)) {
         if (j->slot_) return;
         auto s = std::make_unique<JointSlot>();
         s->component = j;
@@ -112,7 +117,7 @@ void PhysicsWorld::ComponentAdded(Component* c) {
 }
 
 void PhysicsWorld::ComponentRemoved(Component* c) {
-    if (auto* rb = dynamic_cast<RigidBody*>(c)) {
+    if (auto* rb = ComponentCast<RigidBody>(c)) {
         BodySlot* b = rb->slot_;
         if (!b) return;
         DetachJointsOf(*b);
@@ -125,7 +130,7 @@ void PhysicsWorld::ComponentRemoved(Component* c) {
         for (auto& col : colliders_)
             if (col->body == b) col->body = nullptr;  // its shape stays until the next refresh
         attachmentsDirty_ = orderDirty_ = deadSlots_ = true;
-    } else if (auto* col = dynamic_cast<Collider*>(c)) {
+    } else if (auto* col = ComponentCast<Collider>(c)) {
         ColliderSlot* s = col->slot_;
         if (!s) return;
         RemoveStatic(*s);
@@ -135,7 +140,7 @@ void PhysicsWorld::ComponentRemoved(Component* c) {
         col->slot_ = nullptr;
         col->world_ = nullptr;
         deadSlots_ = true;
-    } else if (auto* j = dynamic_cast<Joint*>(c)) {
+    } else if (auto* j = ComponentCast<Joint>(c)) {
         JointSlot* s = j->slot_;
         if (!s) return;
         RemoveJointConstraint(*s);

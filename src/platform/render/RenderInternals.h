@@ -22,6 +22,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextureRecipe.h"
 #include "platform/render/TrailEffect.h"
+#include "platform/services/MemoryCounters.h"
 #include "platform/ui/InterfaceSystem.h"
 
 namespace platform {
@@ -180,6 +181,7 @@ struct StreamBuffer {
         glBindBuffer(target, id);
         if (bytes > capacity) {
             capacity = std::max<size_t>(bytes + bytes / 2, 4096);
+            MemoryCounters::AddUploaded(capacity);
             glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
         } else if (used) {
             glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);

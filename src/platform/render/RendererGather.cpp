@@ -203,6 +203,7 @@ void Renderer::Impl::Rebuild(MergedGroup& g) {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVertices.size() * sizeof(BatchVertex)),
                  mergedVertices.empty() ? nullptr : mergedVertices.data(), GL_STATIC_DRAW);
+    MemoryCounters::AddUploaded(mergedVertices.size() * sizeof(BatchVertex));
 }
 
 void Renderer::Impl::AppendWorldVertices(const StillItem& it, const Mat4& model) {

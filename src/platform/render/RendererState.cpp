@@ -129,7 +129,10 @@ void Renderer::Impl::UploadTexture(const CpuTexture& t, GpuTexture& g, bool mips
     bool sameSize = g.w == t.width && g.h == t.height && g.mips == mips;
     auto level = [&](int i, int w, int h, const uint8_t* px) {
         if (sameSize) glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        else glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        else {
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            MemoryCounters::AddUploaded(static_cast<size_t>(w) * h * 4);
+        }
     };
     level(0, t.width, t.height, t.rgba.data());
     int levels = 1;
@@ -163,6 +166,7 @@ Renderer::Impl::GpuMesh& Renderer::Impl::Mesh(const MeshData* m) {
     curVao = g.vao;
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices.size() * sizeof(float)), m->vertices.data(), GL_STATIC_DRAW);
+    MemoryCounters::AddUploaded(m->vertices.size() * sizeof(float));
     const GLsizei stride = MeshData::kFloatsPerVertex * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -187,6 +191,7 @@ void Renderer::Impl::EnsureQuadIndices(size_t quads) {
     BindVao(effectVao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    MemoryCounters::AddUploaded(idx.size() * sizeof(uint32_t));
     quadIboCapacity = cap;
 }
 
@@ -213,6 +218,7 @@ bool Renderer::Impl::SceneTarget(int w, int h) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    MemoryCounters::AddUploaded(static_cast<size_t>(w) * h * 8);  // colour and depth
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);

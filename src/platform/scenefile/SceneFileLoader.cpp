@@ -1,7 +1,9 @@
 #include "platform/scenefile/SceneFileLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 
 #include "platform/core/SceneObject.h"
@@ -31,6 +33,81 @@ struct DuplicateKey {
     std::string key;
 };
 
+// Builds the document as the library's own reader does, and on the way refuses nesting past
+// the limit and a key given twice in one object (the library would keep the last silently).
+class CheckedDom : public nlohmann::json_sax<json> {
+public:
+    CheckedDom(json& root, size_t maxDepth) : root_(root), maxDepth_(maxDepth) {}
+
+    bool null() override { return Add(nullptr); }
+    bool boolean(bool v) override { return Add(v); }
+    bool number_integer(number_integer_t v) override { return Add(v); }
+    bool number_unsigned(number_unsigned_t v) override { return Add(v); }
+    bool number_float(number_float_t v, const string_t&) override { return Add(v); }
+    bool string(string_t& v) override { return Add(std::move(v)); }
+    bool binary(binary_t& v) override { return Add(json::binary(std::move(v))); }
+    bool start_object(std::size_t) override { return Open(json::object()); }
+    bool start_array(std::size_t) override { return Open(json::array()); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        // Keys of every open object on one stack, each object's from its mark: objects are
+        // small, so a scan beats a set's allocation per key.
+        if (std::find(keys_.begin() + static_cast<std::ptrdiff_t>(marks_.back()), keys_.end(), k) != keys_.end())
+            throw DuplicateKey{k};
+        keys_.push_back(k);
+        key_ = &(*stack_.back())[k];
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        if (auto* p = dynamic_cast<const json::parse_error*>(&e)) throw *p;
+        if (auto* o = dynamic_cast<const json::out_of_range*>(&e)) throw *o;
+        throw std::runtime_error(e.what());
+    }
+
+private:
+    template <class V>
+    json* Place(V&& v) {
+        if (stack_.empty()) {
+            root_ = json(std::forward<V>(v));
+            return &root_;
+        }
+        if (stack_.back()->is_array()) {
+            stack_.back()->emplace_back(std::forward<V>(v));
+            return &stack_.back()->back();
+        }
+        *key_ = json(std::forward<V>(v));
+        return key_;
+    }
+    template <class V>
+    bool Add(V&& v) {
+        Place(std::forward<V>(v));
+        return true;
+    }
+    bool Open(json empty) {
+        if (stack_.size() >= maxDepth_) throw DepthExceeded{0};
+        const bool object = empty.is_object();
+        stack_.push_back(Place(std::move(empty)));
+        if (object) marks_.push_back(keys_.size());
+        return true;
+    }
+    bool Close() {
+        if (stack_.back()->is_object()) {
+            keys_.resize(marks_.back());
+            marks_.pop_back();
+        }
+        stack_.pop_back();
+        return true;
+    }
+
+    json& root_;
+    size_t maxDepth_;
+    std::vector<json*> stack_;
+    json* key_ = nullptr;
+    std::vector<std::string> keys_;
+    std::vector<size_t> marks_;
+};
+
 const std::set<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale",
                                            "components", "children", "template", "overrides"};
 
@@ -51,23 +128,12 @@ SceneFileLoader::SceneFileLoader(ComponentRegistry& registry, AssetLibrary& asse
     : registry_(registry), assets_(assets), limits_(limits) {}
 
 bool SceneFileLoader::ParseJson(const std::string& text, const std::string& label, json& out, std::string& error) const {
-    int maxDepth = limits_.maxDepth;
-    size_t lastByte = 0;
-    // The parser calls back on every value with its depth; deeper than the limit stops it.
-    // Keys seen in each open object: the JSON library would keep the last of two silently.
-    std::vector<std::set<std::string>> keys;
-    json::parser_callback_t cb = [maxDepth, &lastByte, &keys](int depth, json::parse_event_t ev, json& parsed) {
-        if ((ev == json::parse_event_t::object_start || ev == json::parse_event_t::array_start) && depth >= maxDepth)
-            throw DepthExceeded{lastByte};
-        if (ev == json::parse_event_t::object_start) keys.emplace_back();
-        else if (ev == json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
-        else if (ev == json::parse_event_t::key && !keys.empty() && parsed.is_string() &&
-                 !keys.back().insert(parsed.get<std::string>()).second)
-            throw DuplicateKey{parsed.get<std::string>()};
-        return true;
-    };
+    const int maxDepth = limits_.maxDepth;
+    json doc;
+    CheckedDom dom(doc, static_cast<size_t>(std::max(maxDepth, 0)));
     try {
-        out = json::parse(text, cb, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+        json::sax_parse(text, &dom, json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true);
+        out = std::move(doc);
     } catch (const DepthExceeded&) {
         error = label + ": nesting deeper than " + std::to_string(maxDepth) + " levels";
         return false;
@@ -102,7 +168,9 @@ bool SceneFileLoader::ReadJson(const std::filesystem::path& file, json& out, std
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) { error = file.string() + ": cannot open"; return false; }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<size_t>(in.gcount()));
     return ParseJson(text, file.string(), out, error);
 }
 

@@ -20,7 +20,7 @@ bool Button::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
     for (const SceneObject* o = objectPtr(); o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled() && !g->interactable) return false;
+            if (auto* g = ComponentCast<const CanvasGroup>(c.get()); g && g->enabled() && !g->interactable) return false;
     return true;
 }
 

@@ -29,7 +29,7 @@ void WalkBranch(SceneObject* o, Inherited s, F& f, std::vector<std::pair<SceneOb
     if (!o->activeInHierarchy()) return;
     Inherited here = s;
     for (auto& c : o->components())
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled()) {
+        if (auto* g = ComponentCast<CanvasGroup>(c.get()); g && g->enabled()) {
             if (g->drawOnTop && !root) {
                 onTop.push_back({o, s});
                 return;
@@ -59,9 +59,14 @@ InterfaceSystem::InterfaceSystem(Engine& engine)
 
 InterfaceSystem::~InterfaceSystem() = default;
 
+const GlyphAtlas& InterfaceSystem::atlas() const {
+    if (!atlas_) atlas_ = std::make_unique<GlyphAtlas>();
+    return *atlas_;
+}
+
 void InterfaceSystem::ComponentAdded(Component* c) {
-    if (auto* cv = dynamic_cast<Canvas*>(c)) canvases_.push_back(cv);
-    if (auto* b = dynamic_cast<Button*>(c)) buttons_.push_back(b);
+    if (auto* cv = ComponentCast<Canvas>(c)) canvases_.push_back(cv);
+    if (auto* b = ComponentCast<Button>(c)) buttons_.push_back(b);
 }
 
 void InterfaceSystem::ComponentRemoved(Component* c) {
@@ -103,7 +108,7 @@ SceneObject* InterfaceSystem::Raycast(Vec2 p) {
             if (!r) return;
             bool catches = false;
             for (auto& comp : o->components())
-                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled() && g->raycastTarget) catches = true;
+                if (auto* g = ComponentCast<Graphic>(comp.get()); g && g->enabled() && g->raycastTarget) catches = true;
             if (catches && r->ContainsScreenPointAsLaidOut(p)) top = o;
         };
         Walk(&c->object(), Inherited{}, test);
@@ -126,7 +131,8 @@ void InterfaceSystem::AfterFrame() {
 
 void InterfaceSystem::BuildDrawList() {
     listStale_ = false;
-    UiPainter painter(list_, atlas_, FontFace::Interface());
+    atlas();
+    UiPainter painter(list_, *atlas_, FontFace::Interface());
     // A frame that needs more glyphs than the atlas holds paints again on a cleared atlas.
     for (int attempt = 0; attempt < 2; ++attempt) {
         painter.Begin();
@@ -138,7 +144,7 @@ void InterfaceSystem::BuildDrawList() {
                 if (!r) return;
                 bool set = false;
                 for (auto& comp : o->components()) {
-                    auto* g = dynamic_cast<Graphic*>(comp.get());
+                    auto* g = ComponentCast<Graphic>(comp.get());
                     if (!g || !g->enabled()) continue;
                     if (!set) {
                         painter.SetElement(o->localToWorld(), r->LocalRect(), s.alpha, scale);
@@ -152,7 +158,7 @@ void InterfaceSystem::BuildDrawList() {
         painter.End();
         if (!painter.atlasFull() || attempt == 1) break;
         engine_.log().Warning("interface: the glyph atlas is full; clearing it");
-        atlas_.Clear();
+        atlas_->Clear();
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -51,14 +52,15 @@ public:
 
     // Root canvases in drawing order.
     std::vector<Canvas*> SortedCanvases() const;
-    const GlyphAtlas& atlas() const { return atlas_; }
+    // Made when first painted or asked for: a run that draws nothing never fills its texels.
+    const GlyphAtlas& atlas() const;
     const PointerDispatcher& pointer() const { return pointer_; }
 
 private:
     Engine& engine_;
     std::vector<Canvas*> canvases_;   // in the order they appeared
     std::vector<Button*> buttons_;
-    GlyphAtlas atlas_;
+    mutable std::unique_ptr<GlyphAtlas> atlas_;
     UiDrawList list_;
     PointerDispatcher pointer_;
     bool listStale_ = true;

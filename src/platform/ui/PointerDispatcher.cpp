@@ -18,7 +18,7 @@ namespace {
 template <class H>
 bool HasHandler(const SceneObject* o) {
     for (auto& c : o->components())
-        if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) return true;
+        if (ComponentCast<H>(c.get()) && c->isActiveAndEnabled()) return true;
     return false;
 }
 
@@ -47,7 +47,7 @@ void Send(SceneObject* target, F&& call) {
     // Collected first: a handler may add components to the object.
     std::vector<std::pair<H*, Component*>> list;
     for (auto& c : target->components())
-        if (auto* h = dynamic_cast<H*>(c.get())) list.push_back({h, c.get()});
+        if (auto* h = ComponentCast<H>(c.get())) list.push_back({h, c.get()});
     for (auto& [h, c] : list)
         if (c->isActiveAndEnabled()) call(*h);
 }

@@ -212,4 +212,49 @@ TEST(Mixer, MusicNotesStartOnTheirFramesAndTheLoopRepeats) {
     EXPECT_EQ(m.ActiveVoices(Channel::Music), 0);
 }
 
+// A run nobody hears skips the samples: every voice must still end, every note start and
+// every fade land on the same frame as when mixed, or a silent replay would differ.
+TEST(Mixer, SkippingKeepsTheVoicesAndFadesOfMixing) {
+    nlohmann::json j = nlohmann::json::parse(R"({
+      "tempo": 240, "beats": 2,
+      "instruments": {"tone": {"root": "A4", "layers": [{"wave": "square", "freq": "A4", "length": 0.12}]}},
+      "parts": [{"instrument": "tone", "notes": "A4 E5+A5"}]})");
+    MusicLoop loop;
+    std::string error;
+    ASSERT_TRUE(loop.Read(j, "test", error)) << error;
+    SoundClip shot = Constant(0.2f, 3001), hum = Constant(0.1f, 517), blip = Constant(0.3f, 5);
+    Mixer mixed, skipped;
+    skipped.SetDeferredSamples(true);
+    std::vector<float> out(2 * Mixer::kBlock);
+    std::vector<uint32_t> ids[2];
+    int i = 0;
+    for (Mixer* m : {&mixed, &skipped}) {
+        auto& v = ids[i++];
+        v.push_back(m->Play(shot, Channel::Effects, 1, 1.37f));
+        v.push_back(m->Play(hum, Channel::Effects, 1, 0.61f, 0, true));
+        v.push_back(m->Play(blip, Channel::Effects, 1, 7.5f, 0, true));  // faster than its own length
+        v.push_back(m->Play(shot, Channel::Effects, 1, 0.5f));
+        m->SetChannelGain(Channel::Effects, 0.3f, 0.05f);
+        m->PlayMusic(&loop, 0.2f);
+    }
+    for (int block = 0; block < 200; ++block) {
+        SCOPED_TRACE(block);
+        const int n = 97 + (block * 37) % 900;
+        for (Mixer* m : {&mixed, &skipped}) {
+            if (block == 20) m->Stop(m == &mixed ? ids[0][1] : ids[1][1], 0.03f);
+            if (block == 30) m->SetPaused(true);
+            if (block == 34) m->SetPaused(false);
+            if (block == 60) m->PlayMusic(nullptr, 0.1f);
+        }
+        mixed.Mix(out.data(), n);
+        skipped.Skip(n);
+        ASSERT_EQ(mixed.ActiveVoices(Channel::Effects), skipped.ActiveVoices(Channel::Effects));
+        ASSERT_EQ(mixed.ActiveVoices(Channel::Music), skipped.ActiveVoices(Channel::Music));
+        for (size_t k = 0; k < ids[0].size(); ++k) ASSERT_EQ(mixed.IsPlaying(ids[0][k]), skipped.IsPlaying(ids[1][k]));
+        ASSERT_EQ(mixed.channelGain(Channel::Effects), skipped.channelGain(Channel::Effects));
+    }
+    EXPECT_FALSE(mixed.IsPlaying(ids[0][0]));
+    EXPECT_TRUE(mixed.IsPlaying(ids[0][2]));
+}
+
 }  // namespace

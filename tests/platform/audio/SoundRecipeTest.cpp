@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -52,6 +53,25 @@ TEST(SoundRecipe, ALoopJoinsItsEndToItsStart) {
     float typical = 0;
     for (size_t i = 1; i < s.size(); ++i) typical = std::max(typical, std::fabs(s[i] - s[i - 1]));
     EXPECT_LE(std::fabs(s.front() - s.back()), typical * 1.01f);
+}
+
+TEST(SoundRecipe, AClipKnowsItsLengthAtOnceAndMakesTheSameSamplesWhenAsked) {
+    auto j = nlohmann::json::parse(R"({"loop": true, "crossfade": 0.05, "length": 0.3, "layers": [
+        {"wave": "saw", "freq": ["C4", "G4"], "length": 0.4, "lowpass": [800, 3000]}]})");
+    std::vector<float> made;
+    bool loops = false;
+    std::string error;
+    ASSERT_TRUE(SoundRecipe::Synthesize(j, "t.json", made, loops, error)) << error;
+    SoundRecipe r;
+    ASSERT_TRUE(SoundRecipe::Read(j, "t.json", r, error)) << error;
+    SoundClip later(std::move(r), true);
+    EXPECT_EQ(later.length(), made.size());
+    EXPECT_FALSE(later.ready());
+    EXPECT_EQ(later.bytes(), 0u);
+    SoundClip now(made, true);
+    const int16_t* d = later.data();
+    EXPECT_TRUE(later.ready());
+    EXPECT_TRUE(std::equal(d, d + later.length() + 1, now.data())) << "with its guard sample";
 }
 
 TEST(SoundRecipe, NoteNamesAndFaultsInRecipesAreNamed) {

@@ -95,3 +95,49 @@ TEST(EngineFrame, WithoutSceneFilesLoadsAndTemplatesFailWithAMessage) {
     EXPECT_EQ(load->error(), "cannot load scene \"Map\": this engine reads no scene files");
     EXPECT_EQ(e.sceneCount(), 0u);
 }
+
+namespace {
+
+// Says its name each frame; may destroy another object's component or start a new one.
+struct Named : Component {
+    Lines* log = nullptr;
+    std::string name;
+    SceneObject* destroyInUpdate = nullptr;
+    void Update() override {
+        log->push_back(name);
+        if (destroyInUpdate) {
+            engine().Destroy(destroyInUpdate);
+            destroyInUpdate = nullptr;
+        }
+    }
+};
+struct Quiet : Component {};  // no Update or FixedUpdate of its own
+
+}  // namespace
+
+// The frame visits only components with an Update, in the order they were made, through
+// destroys, additions and types without the hook.
+TEST(EngineFrame, UpdatesKeepCreationOrderThroughDestroysAndQuietComponents) {
+    Lines log;
+    Engine e;
+    e.CreateScene("S");
+    auto make = [&](const std::string& n) {
+        SceneObject* o = e.CreateObject(n);
+        o->AddComponent<Quiet>();
+        auto* c = o->AddComponent<Named>();
+        c->log = &log;
+        c->name = n;
+        return c;
+    };
+    Named* a = make("a");
+    make("b");
+    Named* c = make("c");
+    e.Frame(1 / 60.f);
+    a->destroyInUpdate = &c->object();  // c still updates this frame: it goes at the frame's end
+    e.Frame(1 / 60.f);
+    make("d");
+    e.Frame(1 / 60.f);
+    e.Frame(1 / 60.f);
+    Lines want = {"a", "b", "c", "a", "b", "c", "a", "b", "d", "a", "b", "d"};
+    EXPECT_EQ(log, want);
+}

@@ -126,3 +126,67 @@ TEST(Lifecycle, StartComesAfterEveryObjectOfTheSceneIsAwake) {
     std::vector<std::string> want = {"a:awake", "b:awake", "a:enable", "b:enable", "a:start", "b:start", "a:update", "b:update"};
     EXPECT_EQ(log, want);
 }
+
+namespace {
+struct Side {
+    virtual ~Side() = default;
+    int side = 7;
+};
+struct Base : Component {};
+struct Mixed : Side, Base {};  // its Component is not at the start of the object
+struct Other : Component {};
+}  // namespace
+
+// The remembered cast gives dynamic_cast's answer every time, for hits, misses and offsets.
+TEST(SceneGraph, ComponentCastAgreesWithDynamicCast) {
+    Mixed m;
+    Other o;
+    Base b;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (Component* c : std::initializer_list<Component*>{&m, &o, &b}) {
+            EXPECT_EQ(ComponentCast<Base>(c), dynamic_cast<Base*>(c));
+            EXPECT_EQ(ComponentCast<Mixed>(c), dynamic_cast<Mixed*>(c));
+            EXPECT_EQ(ComponentCast<Other>(c), dynamic_cast<Other*>(c));
+            EXPECT_EQ(ComponentCast<const Mixed>(static_cast<const Component*>(c)), dynamic_cast<const Mixed*>(c));
+        }
+    }
+    EXPECT_EQ(ComponentCast<Mixed>(static_cast<Component*>(&m))->side, 7);
+    EXPECT_EQ(ComponentCast<Base>(static_cast<Component*>(nullptr)), nullptr);
+}
+
+// Followers (bodies, the renderer's quiet statics) tell a move by the version: every move of
+// an object or of anything above it must change it, read or not in between, and a move
+// elsewhere must not.
+TEST(Transform, AVersionChangesWithEveryMoveOnTheWayUp) {
+    Engine e;
+    e.CreateScene("S");
+    SceneObject* root = e.CreateObject("Root");
+    SceneObject* mid = e.CreateObject("Mid", root);
+    SceneObject* leaf = e.CreateObject("Leaf", mid);
+    SceneObject* other = e.CreateObject("Other");
+    uint64_t seen = leaf->transformVersion();
+    auto moved = [&] {
+        uint64_t now = leaf->transformVersion();
+        bool changed = now != seen;
+        seen = now;
+        return changed;
+    };
+    root->SetLocalPosition({1, 0, 0});
+    EXPECT_TRUE(moved());
+    root->SetLocalPosition({2, 0, 0});  // again before anything read the world place
+    EXPECT_TRUE(moved());
+    ExpectNear(leaf->position(), {2, 0, 0});
+    other->SetLocalPosition({5, 0, 0});
+    EXPECT_FALSE(moved());
+    mid->SetLocalScale({2, 2, 2});
+    EXPECT_TRUE(moved());
+    leaf->SetParent(other);
+    EXPECT_TRUE(moved());
+    ExpectNear(leaf->position(), {2, 0, 0});
+    root->SetLocalPosition({9, 0, 0});
+    EXPECT_FALSE(moved()) << "no longer below Root";
+    other->SetLocalPosition({6, 0, 0});
+    EXPECT_TRUE(moved());
+    ExpectNear(leaf->position(), {3, 0, 0});
+}
