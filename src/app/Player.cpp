@@ -112,7 +112,7 @@ bool Player::Setup(std::string& error) {
     }
     if (!options_.wav.empty()) {
         auto* audio = e.system<platform::AudioSystem>();
-        if (!audio || !audio->nullDevice()) {
+        if (!options_.headless || !audio || !audio->nullDevice()) {
             error = "--wav needs --headless";
             return false;
         }

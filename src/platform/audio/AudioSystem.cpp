@@ -1,9 +1,11 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/audio/MusicLoop.h"
 #include "platform/audio/NullAudioDevice.h"
@@ -63,6 +65,13 @@ void AudioSystem::InstallAssets(AssetLibrary& assets) {
     });
 }
 
+struct AudioSystem::CardOpening {
+    std::thread thread;
+    std::atomic<bool> done{false};
+    std::unique_ptr<SdlAudioDevice> card;
+    std::string error;
+};
+
 AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioDevice> device) : engine_(engine), device_(std::move(device)) {
     if (!device_) {
         auto null = std::make_unique<NullAudioDevice>(mixer_);
@@ -74,26 +83,31 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioDevice> device) : 
 }
 
 AudioSystem::~AudioSystem() {
+    if (opening_ && opening_->thread.joinable()) opening_->thread.join();
     // The device stops pulling before the mixer and the sounds go.
+    opening_.reset();
     device_.reset();
 }
 
 AudioSystem& AudioSystem::Install(Engine& engine) {
     if (auto* a = engine.system<AudioSystem>()) return *a;
-    std::unique_ptr<AudioDevice> device;
     if (!engine.config().headless) {
-        // The device is made after the system's mixer exists, so it is opened in two steps.
         auto* a = engine.AddSystem(std::make_unique<AudioSystem>(engine));
-        std::string error;
-        if (auto sdl = SdlAudioDevice::Open(a->mixer_, error)) {
-            engine.log().Line(sdl->description());
-            a->device_ = std::move(sdl);
-            a->null_ = nullptr;
-            // The card's thread mixes: samples are made on first play, on the game's thread.
-            a->mixer_.SetDeferredSamples(false);
-        } else {
-            engine.log().Line(error + "; playing silently");
-        }
+        a->opening_ = std::make_unique<CardOpening>();
+        CardOpening* o = a->opening_.get();
+        Mixer* mixer = &a->mixer_;
+        auto open = [o, mixer] {
+            o->card = SdlAudioDevice::Open(*mixer, o->error);
+            o->done.store(true, std::memory_order_release);
+        };
+#if defined(__EMSCRIPTEN__)
+        open();  // no threads in the browser
+#else
+        // A sound server can take a good part of a second to answer: the first frames are
+        // not kept waiting, and the null device keeps the voices' time meanwhile.
+        o->thread = std::thread(open);
+#endif
+        a->AdoptCard();
         return *a;
     }
     return *engine.AddSystem(std::make_unique<AudioSystem>(engine));
@@ -233,7 +247,25 @@ void AudioSystem::SetPaused(bool paused) {
     device_->SetPaused(paused);
 }
 
+// On the game's thread, between frames: the null device stops, the card starts pulling.
+void AudioSystem::AdoptCard() {
+    if (!opening_ || !opening_->done.load(std::memory_order_acquire)) return;
+    if (opening_->thread.joinable()) opening_->thread.join();
+    if (auto card = std::move(opening_->card)) {
+        engine_.log().Line(card->description());
+        // The card's thread never synthesises: samples are made on first play, on this thread.
+        mixer_.MakeDeferredSamples();
+        card->Start();
+        device_ = std::move(card);
+        null_ = nullptr;
+    } else {
+        engine_.log().Line(opening_->error + "; playing silently");
+    }
+    opening_.reset();
+}
+
 void AudioSystem::AfterFrame() {
+    AdoptCard();
     const float dt = engine_.time().deltaTime;
     if (musicStopIn_ >= 0 && !paused_) {
         musicStopIn_ -= dt;

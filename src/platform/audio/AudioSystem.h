@@ -97,6 +97,8 @@ public:
     void ComponentRemoved(Component* c) override;
 
 private:
+    struct CardOpening;
+    void AdoptCard();
     void StartWantedMusic();
     float MusicLevel() const { return duckLeft_ > 0 ? kMusicLevel * kDuckLevel : kMusicLevel; }
 
@@ -114,6 +116,8 @@ private:
     std::vector<std::pair<const Component*, uint32_t>> ownedLoops_;
     std::map<std::string, const SoundClip*> clips_;
     std::map<std::string, const MusicLoop*> loops_;
+    // The sound card being opened on another thread; the null device plays until it answers.
+    std::unique_ptr<CardOpening> opening_;
 };
 
 }  // namespace platform

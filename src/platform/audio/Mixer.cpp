@@ -200,6 +200,14 @@ void Mixer::SequenceLocked(int frames) {
     }
 }
 
+void Mixer::MakeDeferredSamples() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    deferSamples_ = false;
+    if (music_) music_->Prepare();
+    for (Voice& v : voices_)
+        if (v.id && !v.data) v.data = v.clip->data();
+}
+
 void Mixer::Mix(float* out, int frames) {
     std::lock_guard<std::mutex> lock(mutex_);
     while (frames > 0) {

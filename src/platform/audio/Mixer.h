@@ -54,6 +54,9 @@ public:
     // A mixer driven on the game's own thread may synthesise a clip when it first mixes it;
     // one with a device thread has every clip's samples made before the voice starts.
     void SetDeferredSamples(bool on) { deferSamples_ = on; }
+    // Before a device thread starts pulling a mixer that deferred its samples: makes the
+    // samples of every voice in flight and of the music's instruments, and defers no more.
+    void MakeDeferredSamples();
 
 private:
     struct Voice {

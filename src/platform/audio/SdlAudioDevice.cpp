@@ -28,9 +28,10 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(Mixer& mixer, std::string& 
     const char* driver = SDL_GetCurrentAudioDriver();
     d->description_ = std::string("audio: ") + (driver ? driver : "?") + ", " + std::to_string(have.freq) + " Hz, " +
                       std::to_string(have.samples) + " frames a buffer";
-    SDL_PauseAudioDevice(d->device_, 0);
     return d;
 }
+
+void SdlAudioDevice::Start() { SDL_PauseAudioDevice(device_, 0); }
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (device_) SDL_CloseAudioDevice(device_);

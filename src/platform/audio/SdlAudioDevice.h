@@ -13,8 +13,10 @@ class Mixer;
 // audio thread. SDL converts when the card wants another format.
 class SdlAudioDevice : public AudioDevice {
 public:
-    // Null with `error` set when there is no audio to open.
+    // Null with `error` set when there is no audio to open. The device opens paused: it pulls
+    // the mixer once started.
     static std::unique_ptr<SdlAudioDevice> Open(Mixer& mixer, std::string& error);
+    void Start();
     ~SdlAudioDevice() override;
 
     bool pullsItself() const override { return true; }

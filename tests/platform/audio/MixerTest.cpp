@@ -8,6 +8,7 @@
 
 #include "platform/audio/MusicLoop.h"
 #include "platform/audio/SoundClip.h"
+#include "platform/audio/SoundRecipe.h"
 
 using namespace platform;
 using Channel = Mixer::Channel;
@@ -255,6 +256,43 @@ TEST(Mixer, SkippingKeepsTheVoicesAndFadesOfMixing) {
     }
     EXPECT_FALSE(mixed.IsPlaying(ids[0][0]));
     EXPECT_TRUE(mixed.IsPlaying(ids[0][2]));
+}
+
+// A windowed run plays through the null device until the sound card answers; from then on the
+// card hears what a mixer that had mixed all along would play (below the limiter, whose
+// envelope a skipping mixer does not keep).
+TEST(Mixer, ACardTakingOverASkippingMixerHearsWhatMixingAllAlongGives) {
+    nlohmann::json j = nlohmann::json::parse(R"({
+      "tempo": 240, "beats": 2,
+      "instruments": {"tone": {"root": "A4", "layers": [{"wave": "square", "freq": "A4", "length": 0.12}]}},
+      "parts": [{"instrument": "tone", "notes": "A4 E5+A5"}]})");
+    MusicLoop loop;
+    std::string error;
+    ASSERT_TRUE(loop.Read(j, "test", error)) << error;
+    SoundRecipe tone;
+    ASSERT_TRUE(SoundRecipe::Read(nlohmann::json::parse(R"({"layers": [{"wave": "sine", "freq": 441, "length": 0.6}]})"),
+                                  "tone.json", tone, error))
+        << error;
+    SoundClip shot = Constant(0.2f, 30001), hum = Constant(0.1f, 517), toneForMixed(tone, false), toneForSkipped(tone, false);
+    Mixer mixed, skipped;
+    skipped.SetDeferredSamples(true);
+    for (Mixer* m : {&mixed, &skipped}) {
+        m->Play(shot, Channel::Effects, 1, 1.37f);
+        m->Play(hum, Channel::Effects, 0.5f, 0.61f, 0.3f, true);
+        m->Play(m == &mixed ? toneForMixed : toneForSkipped, Channel::Effects, 0.25f);
+        m->SetChannelGain(Channel::Music, 0.2f);
+        m->PlayMusic(&loop, 0.2f);
+    }
+    std::vector<float> scratch(2 * 5000);
+    mixed.Mix(scratch.data(), 5000);
+    skipped.Skip(5000);
+    EXPECT_FALSE(toneForSkipped.ready());
+    skipped.MakeDeferredSamples();
+    // Made here, on the caller's thread: the card's thread never synthesises.
+    EXPECT_TRUE(toneForSkipped.ready());
+    const std::vector<float> a = MixFrames(mixed, 20000), b = MixFrames(skipped, 20000);
+    EXPECT_GT(Peak(a), 0.05f);
+    EXPECT_EQ(a, b);
 }
 
 }  // namespace
