@@ -195,9 +195,11 @@ void Renderer::Impl::Rebuild(MergedGroup& g) {
         const StillItem& it = *g.items[i];
         const Mat4& model = it.owner->object().localToWorld();
         GLint first = static_cast<GLint>(mergedIndices.size());
+        auto lo = static_cast<GLuint>(mergedVertices.size());
         AppendWorldVertices(it, model);
+        auto hi = static_cast<GLuint>(std::max<size_t>(mergedVertices.size(), 1) - 1);
         g.pieces.push_back({WorldBox(model, it.mesh->boundsMin, it.mesh->boundsMax), first,
-                            static_cast<GLsizei>(mergedIndices.size()) - first});
+                            static_cast<GLsizei>(mergedIndices.size()) - first, lo, std::max(lo, hi)});
     }
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
@@ -273,7 +275,7 @@ void Renderer::Impl::DrawMerged(const View& v) {
     for (const MergedGroup& g : groups) {
         if (g.pieces.empty() || !v.Shows(g.scene)) continue;
         bool bound = false;
-        auto draw = [&](GLint first, GLsizei count) {
+        auto draw = [&](GLint first, GLsizei count, GLuint lo, GLuint hi) {
             if (!count) return;
             if (!bound) {
                 BindTexture(g.texture, TexUse::Tiled);
@@ -284,14 +286,18 @@ void Renderer::Impl::DrawMerged(const View& v) {
                 BindVao(g.vao);
                 bound = true;
             }
-            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+            glDrawRangeElements(GL_TRIANGLES, lo, hi, count, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
             ++stats.drawCalls;
             stats.triangles += count / 3;
         };
         // Neighbouring meshes in view go as one draw; a mesh the driver must clip goes
         // alone, so that its clipping does not slow down the rest.
+        // Pieces lie in the buffers in order, so a run's vertices go from its first piece's to
+        // its last one's.
         GLint runFirst = 0;
         GLsizei runCount = 0;
+        GLuint runLo = 0, runHi = 0;
         for (const Piece& p : g.pieces) {
             Planes::Side side = v.frustum.Classify(p.box);
             if (side == Planes::Outside) {
@@ -299,20 +305,23 @@ void Renderer::Impl::DrawMerged(const View& v) {
                 continue;
             }
             if (v.separateClipped && v.clip.Classify(p.box) != Planes::Inside) {
-                draw(runFirst, runCount);
+                draw(runFirst, runCount, runLo, runHi);
                 runCount = 0;
-                draw(p.first, p.count);
+                draw(p.first, p.count, p.lo, p.hi);
                 continue;
             }
             if (runCount && runFirst + runCount == p.first) {
                 runCount += p.count;
+                runHi = p.hi;
             } else {
-                draw(runFirst, runCount);
+                draw(runFirst, runCount, runLo, runHi);
                 runFirst = p.first;
                 runCount = p.count;
+                runLo = p.lo;
+                runHi = p.hi;
             }
         }
-        draw(runFirst, runCount);
+        draw(runFirst, runCount, runLo, runHi);
     }
 }
 
@@ -383,7 +392,7 @@ void Renderer::Impl::DrawItemNow(const DrawItem& it) {
     BindVao(g.vao);
     // Pictures show from both sides; solids only from outside.
     Cull(it.mesh == &spriteQuad ? 0 : (it.mirrored ? 2 : 1));
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    glDrawRangeElements(GL_TRIANGLES, 0, g.last, g.count, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += g.count / 3;
 }

@@ -65,6 +65,7 @@ struct Renderer::Impl {
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;  // indices
+        GLuint last = 0;    // the highest vertex they reach
     };
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     // Per mesh: drawn as it is, and with each triangle's last two corners swapped.
@@ -109,6 +110,7 @@ struct Renderer::Impl {
         Box box;
         GLint first;
         GLsizei count;
+        GLuint lo, hi;  // the vertices its indices reach, so the driver need not look
     };
     struct MergedGroup {
         const CpuTexture* texture;

@@ -182,6 +182,7 @@ Renderer::Impl::GpuMesh& Renderer::Impl::Mesh(const MeshData* m) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
     g.count = static_cast<GLsizei>(corners);
+    g.last = static_cast<GLuint>(std::max<size_t>(im.unique.size(), 1) - 1);
     return g;
 }
 
