@@ -4,6 +4,7 @@
 // two seconds first so its effects are in full flow.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,12 @@ using namespace platform;
 namespace {
 
 constexpr float kDt = 1 / 60.f;
+
+double ThreadCpu() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 struct SceneRun {
     std::unique_ptr<Engine> engine;
@@ -55,16 +62,31 @@ struct SceneRun {
 void SceneFrame(benchmark::State& state, const std::string& scene) {
     SceneRun run(scene);
     if (!run.ok()) { state.SkipWithError(run.error.c_str()); return; }
+    double rebuilds = 0, uploads = 0, frameCpu = 0, renderCpu = 0;
     for (auto _ : state) {
+        double t0 = ThreadCpu();
         run.engine->Frame(kDt);
+        double t1 = ThreadCpu();
         run.engine->Render();
+        double t2 = ThreadCpu();
+        frameCpu += t1 - t0;
+        renderCpu += t2 - t1;
         state.PauseTiming();
+        rebuilds += run.renderer->stats().mergeRebuilds;
+        uploads += run.renderer->stats().textureUploads;
         run.surface->Finish();
         state.ResumeTiming();
     }
     const RenderStats& s = run.renderer->stats();
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
+    // Still meshes merged anew, per frame: a moving one that keeps stopping costs its group.
+    state.counters["rebuilds"] = benchmark::Counter(rebuilds / static_cast<double>(state.iterations()));
+    state.counters["uploads"] = benchmark::Counter(uploads / static_cast<double>(state.iterations()));
+    // The split of the game thread's time: the engine's frame, and the render submission (with
+    // a software driver, its geometry work runs here too).
+    state.counters["frameMs"] = frameCpu * 1e3 / static_cast<double>(state.iterations());
+    state.counters["renderMs"] = renderCpu * 1e3 / static_cast<double>(state.iterations());
 }
 
 [[maybe_unused]] const bool registered = [] {

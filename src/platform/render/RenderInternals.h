@@ -125,6 +125,7 @@ struct DrawItem {
     Vec3 centre;
     Box box;
     bool mirrored;  // a negative scale turns the faces inside out
+    const Scene* scene;
 };
 
 // A still mesh waiting to join the merged ones.
@@ -135,6 +136,7 @@ struct StillItem {
     const MeshData* mesh;
     const CpuTexture* texture;
     float lit;
+    const Scene* scene;
 };
 
 struct Quad {
@@ -167,7 +169,62 @@ struct MergeKey {
 struct ShadowCaster {
     Vec3 position;
     float size, alpha, y;
+    const Scene* scene;
 };
+
+// A mesh's triangles as indices into fewer vertices. Every face is flat and its light comes from
+// its last (provoking) corner alone, so only that corner needs the face's normal; the others
+// need just the position and texture coordinates, and can share a vertex with any face meeting
+// there. The driver then shades about one vertex per triangle instead of three, and the
+// triangles, their corners' order and what reaches each pixel stay as they were.
+struct IndexedMesh {
+    std::vector<uint32_t> unique;   // the mesh's vertices kept, by their place in the mesh
+    std::vector<uint32_t> indices;  // per corner of each whole triangle, into `unique`
+};
+
+// `provoking`: the corner (0..2) of each triangle whose normal counts; 1 when the triangles will
+// be drawn with their last two corners swapped.
+inline IndexedMesh IndexVertices(const MeshData& m, int provoking) {
+    IndexedMesh out;
+    constexpr size_t kStride = MeshData::kFloatsPerVertex;
+    const size_t corners = m.vertexCount() - m.vertexCount() % 3;
+    const float* v = m.vertices.data();
+    // Keys are the vertex's bits: equal floats of different bits (0 and -0) stay apart.
+    auto hashOf = [&](uint32_t i, bool withNormal) {
+        uint32_t bits[kStride];
+        std::memcpy(bits, v + i * kStride, sizeof(bits));
+        uint64_t h = 1469598103934665603ull;
+        for (size_t k = 0; k < kStride; ++k)
+            if (withNormal || k < 3 || k >= 6) h = (h ^ bits[k]) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    };
+    auto sameAll = [&](uint32_t a, uint32_t b) { return std::memcmp(v + a * kStride, v + b * kStride, kStride * sizeof(float)) == 0; };
+    auto samePlace = [&](uint32_t a, uint32_t b) {
+        return std::memcmp(v + a * kStride, v + b * kStride, 3 * sizeof(float)) == 0 &&
+               std::memcmp(v + a * kStride + 6, v + b * kStride + 6, 2 * sizeof(float)) == 0;
+    };
+    auto hashAll = [&](uint32_t i) { return hashOf(i, true); };
+    auto hashPlace = [&](uint32_t i) { return hashOf(i, false); };
+    std::unordered_map<uint32_t, uint32_t, decltype(hashAll), decltype(sameAll)> exact(corners + 1, hashAll, sameAll);
+    std::unordered_map<uint32_t, uint32_t, decltype(hashPlace), decltype(samePlace)> place(corners + 1, hashPlace, samePlace);
+    auto keep = [&](uint32_t i) {
+        auto [at, fresh] = exact.try_emplace(i, static_cast<uint32_t>(out.unique.size()));
+        if (fresh) out.unique.push_back(i);
+        place.try_emplace(i, at->second);
+        return at->second;
+    };
+    out.indices.resize(corners);
+    // The corners that carry the light first, so that the others find a vertex to share.
+    for (size_t t = 0; t < corners; t += 3) out.indices[t + provoking] = keep(static_cast<uint32_t>(t + provoking));
+    for (size_t t = 0; t < corners; t += 3)
+        for (int c = 0; c < 3; ++c) {
+            if (c == provoking) continue;
+            const auto i = static_cast<uint32_t>(t + c);
+            auto at = place.find(i);
+            out.indices[t + c] = at != place.end() ? at->second : keep(i);
+        }
+    return out;
+}
 
 constexpr int kQuietFrames = 30;  // frames without moving before a mesh is merged again
 

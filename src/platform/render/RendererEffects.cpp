@@ -5,6 +5,7 @@ namespace platform {
 
 void Renderer::Impl::BuildShadows(EffectBatch& b, const View& v) {
     for (const ShadowCaster& s : casters) {
+        if (!v.Shows(s.scene)) continue;
         float h = s.size * 0.5f;
         const Vec3& p = s.position;
         if (v.frustum.Classify({{p.x - h, s.y, p.z - h}, {p.x + h, s.y, p.z + h}}) == Planes::Outside) {
@@ -24,7 +25,7 @@ void Renderer::Impl::BuildShadows(EffectBatch& b, const View& v) {
 
 void Renderer::Impl::BuildParticles(std::vector<EffectBatch>& batches, const View& view) {
     for (ParticleEffect* e : LiveList<ParticleEffect>::All()) {
-        if (e->particles().empty() || !LiveList<ParticleEffect>::InWorld(*e, engine)) continue;
+        if (e->particles().empty() || !LiveList<ParticleEffect>::InWorld(*e, engine) || !view.Shows(e->object().scene())) continue;
         const CpuTexture* tex = e->texture ? &e->texture->texture() : &dot->texture();
         Blend blend = e->additive ? Blend::Additive : Blend::Alpha;
         EffectBatch* b = nullptr;
@@ -59,7 +60,7 @@ void Renderer::Impl::BuildParticles(std::vector<EffectBatch>& batches, const Vie
 void Renderer::Impl::BuildTrails(EffectBatch& b, const View& view) {
     double now = engine.time().time;
     for (TrailEffect* tr : LiveList<TrailEffect>::All()) {
-        if (!LiveList<TrailEffect>::InWorld(*tr, engine)) continue;
+        if (!LiveList<TrailEffect>::InWorld(*tr, engine) || !view.Shows(tr->object().scene())) continue;
         std::vector<TrailEffect::Point> pts = tr->points();
         Vec3 head = tr->object().position();
         if (pts.empty() || Vec3::Distance(pts.back().position, head) > 1e-4f) pts.push_back({head, now});

@@ -73,7 +73,7 @@ void Renderer::Impl::GatherDrawables() {
         if (!transparent && program == Program::Lit && t.quiet >= kQuietFrames) {
             uint32_t c = static_cast<uint32_t>(Byte(color.r)) | static_cast<uint32_t>(Byte(color.g)) << 8 |
                          static_cast<uint32_t>(Byte(color.b)) << 16 | static_cast<uint32_t>(Byte(color.a)) << 24;
-            still.push_back({r, version, c, &mesh, tex ? &tex->texture() : nullptr, litAmount});
+            still.push_back({r, version, c, &mesh, tex ? &tex->texture() : nullptr, litAmount, obj.scene()});
             continue;
         }
         DrawItem it;
@@ -89,6 +89,7 @@ void Renderer::Impl::GatherDrawables() {
         it.centre = obj.position();
         it.box = WorldBox(model, mesh.boundsMin, mesh.boundsMax);
         it.mirrored = Mirrored(it.model);
+        it.scene = obj.scene();
         (transparent ? see : opaque).push_back(it);
     }
     // Forget the meshes that are gone (rarely many at once).
@@ -111,6 +112,7 @@ void Renderer::Impl::GatherDrawables() {
         it.centre = s->object().position();
         it.box = WorldBox(it.model, spriteQuad.boundsMin, spriteQuad.boundsMax);
         it.mirrored = false;
+        it.scene = s->object().scene();
         see.push_back(it);
     }
     // Opaque work in an order that changes the least state: program, texture, mesh.
@@ -132,32 +134,43 @@ void Renderer::Impl::AddShadowCaster(const MeshRenderer& r, const MeshData& m) {
     float lift = p.y + m.boundsMin.y * std::fabs(sc.y) - r.shadowY;
     // Higher objects cast a fainter shadow.
     float alpha = 0.62f * std::clamp(1.f - std::max(0.f, lift) / (d * 2.5f + 0.5f), 0.25f, 1.f);
-    casters.push_back({p, d, alpha, r.shadowY + 0.015f});
+    casters.push_back({p, d, alpha, r.shadowY + 0.015f, r.object().scene()});
 }
 
 // Brings the merged groups up to date with this frame's still meshes; a group is rebuilt
 // only when what it holds has changed.
 void Renderer::Impl::Merge() {
     for (auto& g : groups) g.items.clear();
+    MergedGroup* last = nullptr;
     for (const StillItem& it : still) {
-        MergedGroup* group = nullptr;
-        for (auto& g : groups)
-            if (g.texture == it.texture && g.lit == it.lit) group = &g;
+        // Neighbours in the list mostly share a group.
+        MergedGroup* group = last && last->texture == it.texture && last->lit == it.lit && last->scene == it.scene ? last : nullptr;
+        for (size_t i = 0; !group && i < groups.size(); ++i)
+            if (groups[i].texture == it.texture && groups[i].lit == it.lit && groups[i].scene == it.scene) group = &groups[i];
         if (!group) {
-            groups.push_back({it.texture, it.lit, {}, {}, 0, 0, {}});
+            groups.push_back({it.texture, it.lit, it.scene, {}, {}, 0, 0, 0, {}});
             group = &groups.back();
         }
         group->items.push_back(&it);
+        last = group;
     }
-    std::vector<MergeKey> keys;
     for (auto& g : groups) {
-        keys.clear();
-        for (const StillItem* it : g.items) keys.push_back({it->owner, it->version, it->color, it->mesh});
-        if (keys == g.keys) continue;
+        mergeKeys.clear();
+        for (const StillItem* it : g.items) mergeKeys.push_back({it->owner, it->version, it->color, it->mesh});
+        if (mergeKeys == g.keys) continue;
         Rebuild(g);
-        g.keys = keys;
+        g.keys = mergeKeys;
         ++stats.mergeRebuilds;
     }
+    // A group of an unloaded scene holds nothing now: let it go.
+    std::erase_if(groups, [&](MergedGroup& g) {
+        if (!g.items.empty() || !g.pieces.empty()) return false;
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+        if (curVao == g.vao) curVao = 0;
+        return true;
+    });
     // Groups in texture order, so that neighbours share a texture.
     std::stable_sort(groups.begin(), groups.end(), [](const MergedGroup& a, const MergedGroup& b) {
         if (a.texture != b.texture) return a.texture < b.texture;
@@ -169,26 +182,29 @@ void Renderer::Impl::Rebuild(MergedGroup& g) {
     // Meshes near each other sit next to each other, so that what a camera sees is a few
     // long runs of the buffer.
     constexpr float kCell = 16;
-    std::vector<std::pair<std::pair<int, int>, size_t>> order;
-    order.reserve(g.items.size());
+    mergeOrder.clear();
     for (size_t i = 0; i < g.items.size(); ++i) {
         Vec3 p = g.items[i]->owner->object().position();
-        order.push_back({{static_cast<int>(std::floor(p.x / kCell)), static_cast<int>(std::floor(p.z / kCell))}, i});
+        mergeOrder.push_back({{static_cast<int>(std::floor(p.x / kCell)), static_cast<int>(std::floor(p.z / kCell))}, i});
     }
-    std::sort(order.begin(), order.end());
+    std::sort(mergeOrder.begin(), mergeOrder.end());
     mergedVertices.clear();
+    mergedIndices.clear();
     g.pieces.clear();
-    for (auto& [cell, i] : order) {
+    for (auto& [cell, i] : mergeOrder) {
         const StillItem& it = *g.items[i];
         const Mat4& model = it.owner->object().localToWorld();
-        GLint first = static_cast<GLint>(mergedVertices.size());
+        GLint first = static_cast<GLint>(mergedIndices.size());
+        auto lo = static_cast<GLuint>(mergedVertices.size());
         AppendWorldVertices(it, model);
+        auto hi = static_cast<GLuint>(std::max<size_t>(mergedVertices.size(), 1) - 1);
         g.pieces.push_back({WorldBox(model, it.mesh->boundsMin, it.mesh->boundsMax), first,
-                            static_cast<GLsizei>(mergedVertices.size()) - first});
+                            static_cast<GLsizei>(mergedIndices.size()) - first, lo, std::max(lo, hi)});
     }
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
         BindVao(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glEnableVertexAttribArray(0);
@@ -199,23 +215,30 @@ void Renderer::Impl::Rebuild(MergedGroup& g) {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(24));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), reinterpret_cast<void*>(32));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     }
+    BindVao(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVertices.size() * sizeof(BatchVertex)),
                  mergedVertices.empty() ? nullptr : mergedVertices.data(), GL_STATIC_DRAW);
-    MemoryCounters::AddUploaded(mergedVertices.size() * sizeof(BatchVertex));
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedIndices.size() * sizeof(uint32_t)),
+                 mergedIndices.empty() ? nullptr : mergedIndices.data(), GL_STATIC_DRAW);
+    MemoryCounters::AddUploaded(mergedVertices.size() * sizeof(BatchVertex) + mergedIndices.size() * sizeof(uint32_t));
 }
 
 void Renderer::Impl::AppendWorldVertices(const StillItem& it, const Mat4& model) {
-    const std::vector<float>& src = it.mesh->vertices;
+    const bool mirrored = Mirrored(model);
+    const IndexedMesh& im = Indexed(it.mesh, mirrored);
+    const float* src = it.mesh->vertices.data();
     const float* m = model.m;
     float nm[9];
     NormalMatrix(model, nm);
     uint8_t cr = static_cast<uint8_t>(it.color & 0xff), cg = static_cast<uint8_t>(it.color >> 8 & 0xff);
     uint8_t cb = static_cast<uint8_t>(it.color >> 16 & 0xff), ca = static_cast<uint8_t>(it.color >> 24);
-    size_t start = mergedVertices.size();
-    for (size_t i = 0; i + 7 < src.size(); i += MeshData::kFloatsPerVertex) {
-        float px = src[i], py = src[i + 1], pz = src[i + 2], nx = src[i + 3], ny = src[i + 4], nz = src[i + 5];
+    const uint32_t base = static_cast<uint32_t>(mergedVertices.size());
+    for (uint32_t u : im.unique) {
+        const float* f = src + static_cast<size_t>(u) * MeshData::kFloatsPerVertex;
+        float px = f[0], py = f[1], pz = f[2], nx = f[3], ny = f[4], nz = f[5];
         BatchVertex v;
         v.x = m[0] * px + m[4] * py + m[8] * pz + m[12];
         v.y = m[1] * px + m[5] * py + m[9] * pz + m[13];
@@ -228,28 +251,32 @@ void Renderer::Impl::AppendWorldVertices(const StillItem& it, const Mat4& model)
         v.nx = wx * inv;
         v.ny = wy * inv;
         v.nz = wz * inv;
-        v.u = src[i + 6];
-        v.v = src[i + 7];
+        v.u = f[6];
+        v.v = f[7];
         v.r = cr;
         v.g = cg;
         v.b = cb;
         v.a = ca;
         mergedVertices.push_back(v);
     }
-    if (Mirrored(model))
-        for (size_t i = start; i + 2 < mergedVertices.size(); i += 3) std::swap(mergedVertices[i + 1], mergedVertices[i + 2]);
+    // Whole triangles only; a mirrored mesh turns each one round to face out again.
+    for (size_t i = 0; i < im.indices.size(); i += 3) {
+        mergedIndices.push_back(base + im.indices[i]);
+        mergedIndices.push_back(base + im.indices[mirrored ? i + 2 : i + 1]);
+        mergedIndices.push_back(base + im.indices[mirrored ? i + 1 : i + 2]);
+    }
 }
 
 void Renderer::Impl::DrawMerged(const View& v) {
     bool any = false;
-    for (const auto& g : groups) any = any || !g.pieces.empty();
+    for (const auto& g : groups) any = any || (!g.pieces.empty() && v.Shows(g.scene));
     if (!any) return;
     UseProgram(litBatch);
     Cull(1);
     for (const MergedGroup& g : groups) {
-        if (g.pieces.empty()) continue;
+        if (g.pieces.empty() || !v.Shows(g.scene)) continue;
         bool bound = false;
-        auto draw = [&](GLint first, GLsizei count) {
+        auto draw = [&](GLint first, GLsizei count, GLuint lo, GLuint hi) {
             if (!count) return;
             if (!bound) {
                 BindTexture(g.texture, TexUse::Tiled);
@@ -260,14 +287,18 @@ void Renderer::Impl::DrawMerged(const View& v) {
                 BindVao(g.vao);
                 bound = true;
             }
-            glDrawArrays(GL_TRIANGLES, first, count);
+            glDrawRangeElements(GL_TRIANGLES, lo, hi, count, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
             ++stats.drawCalls;
             stats.triangles += count / 3;
         };
         // Neighbouring meshes in view go as one draw; a mesh the driver must clip goes
         // alone, so that its clipping does not slow down the rest.
+        // Pieces lie in the buffers in order, so a run's vertices go from its first piece's to
+        // its last one's.
         GLint runFirst = 0;
         GLsizei runCount = 0;
+        GLuint runLo = 0, runHi = 0;
         for (const Piece& p : g.pieces) {
             Planes::Side side = v.frustum.Classify(p.box);
             if (side == Planes::Outside) {
@@ -275,20 +306,23 @@ void Renderer::Impl::DrawMerged(const View& v) {
                 continue;
             }
             if (v.separateClipped && v.clip.Classify(p.box) != Planes::Inside) {
-                draw(runFirst, runCount);
+                draw(runFirst, runCount, runLo, runHi);
                 runCount = 0;
-                draw(p.first, p.count);
+                draw(p.first, p.count, p.lo, p.hi);
                 continue;
             }
             if (runCount && runFirst + runCount == p.first) {
                 runCount += p.count;
+                runHi = p.hi;
             } else {
-                draw(runFirst, runCount);
+                draw(runFirst, runCount, runLo, runHi);
                 runFirst = p.first;
                 runCount = p.count;
+                runLo = p.lo;
+                runHi = p.hi;
             }
         }
-        draw(runFirst, runCount);
+        draw(runFirst, runCount, runLo, runHi);
     }
 }
 
@@ -359,7 +393,7 @@ void Renderer::Impl::DrawItemNow(const DrawItem& it) {
     BindVao(g.vao);
     // Pictures show from both sides; solids only from outside.
     Cull(it.mesh == &spriteQuad ? 0 : (it.mirrored ? 2 : 1));
-    glDrawArrays(GL_TRIANGLES, 0, g.count);
+    glDrawRangeElements(GL_TRIANGLES, 0, g.last, g.count, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += g.count / 3;
 }
@@ -377,7 +411,7 @@ void Renderer::Impl::DrawCamera(const Camera& cam, int w, int h, bool first) {
     }
     Quat rot = cam.object().rotation();
     View v{shrunk, Planes(vp), Planes(shrunk), software,
-           cam.object().position(), rot * Vec3::Right(), rot * Vec3::Up(), rot * Vec3::Forward()};
+           cam.object().position(), rot * Vec3::Right(), rot * Vec3::Up(), rot * Vec3::Forward(), cam.object().scene()};
     ++stats.cameras;
 
     DepthWrite(true);
@@ -405,6 +439,7 @@ void Renderer::Impl::DrawCamera(const Camera& cam, int w, int h, bool first) {
     SetBlend(Blend::Off);
     DrawMerged(v);
     for (const DrawItem& it : opaque) {
+        if (!v.Shows(it.scene)) continue;
         if (v.frustum.Classify(it.box) == Planes::Outside) {
             ++stats.culled;
             continue;
@@ -430,6 +465,7 @@ void Renderer::Impl::DrawCamera(const Camera& cam, int w, int h, bool first) {
     // See-through surfaces, farthest first; pictures keep depth so effects behind them hide.
     std::vector<std::pair<float, const DrawItem*>> order;
     for (const DrawItem& it : see) {
+        if (!v.Shows(it.scene)) continue;
         if (v.frustum.Classify(it.box) == Planes::Outside) {
             ++stats.culled;
             continue;

@@ -63,10 +63,18 @@ struct Renderer::Impl {
     GLint uiScreen = -1, smoothTexel = -1, smoothSearch = -1;
 
     struct GpuMesh {
-        GLuint vao = 0, vbo = 0;
-        GLsizei count = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;  // indices
+        GLuint last = 0;    // the highest vertex they reach
     };
     std::unordered_map<const MeshData*, GpuMesh> meshes;
+    // Per mesh: drawn as it is, and with each triangle's last two corners swapped.
+    std::unordered_map<const MeshData*, IndexedMesh> indexed[2];
+    const IndexedMesh& Indexed(const MeshData* m, bool swapped = false) {
+        auto [at, fresh] = indexed[swapped].try_emplace(m);
+        if (fresh) at->second = IndexVertices(*m, swapped ? 1 : 2);
+        return at->second;
+    }
     struct GpuTexture {
         GLuint id = 0;
         uint64_t version = 0;
@@ -95,24 +103,29 @@ struct Renderer::Impl {
     std::unordered_map<const void*, Track> tracks;
     uint64_t frameNumber = 0;
 
-    // Still opaque meshes of the standard shader, merged per texture and lighting, in the world,
-    // one GL buffer per group so that a change rebuilds only its group. Each mesh keeps its
-    // place and box so that what no camera sees is left out.
+    // Still opaque meshes of the standard shader, merged per scene, texture and lighting, in the
+    // world, one GL buffer per group so that a change rebuilds only its group. Each mesh keeps
+    // its place (in the group's indices) and box so that what no camera sees is left out.
     struct Piece {
         Box box;
         GLint first;
         GLsizei count;
+        GLuint lo, hi;  // the vertices its indices reach, so the driver need not look
     };
     struct MergedGroup {
         const CpuTexture* texture;
         float lit;
+        const Scene* scene;
         std::vector<MergeKey> keys;
         std::vector<Piece> pieces;
-        GLuint vao = 0, vbo = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
         std::vector<const StillItem*> items;  // this frame's, in gathering order
     };
     std::vector<MergedGroup> groups;
+    std::vector<MergeKey> mergeKeys;
+    std::vector<std::pair<std::pair<int, int>, size_t>> mergeOrder;
     std::vector<BatchVertex> mergedVertices;
+    std::vector<uint32_t> mergedIndices;
     std::vector<Quad> effectQuads;
 
     CpuTexture white;
@@ -156,9 +169,11 @@ struct Renderer::Impl {
             glDeleteBuffers(1, &m.vbo);
         }
         for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
+        for (auto& [k, m] : meshes) glDeleteBuffers(1, &m.ibo);
         for (auto& g : groups) {
             glDeleteVertexArrays(1, &g.vao);
             glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ibo);
         }
         GLuint vaos[3] = {emptyVao, effectVao, uiVao};
         glDeleteVertexArrays(3, vaos);
@@ -261,6 +276,8 @@ struct Renderer::Impl {
         Planes clip;        // past which the driver must clip
         bool separateClipped;
         Vec3 camPos, right, up, fwd;
+        const Scene* scene;  // a camera draws the scene it belongs to
+        bool Shows(const Scene* s) const { return s == scene; }
     };
 
     void DrawMerged(const View& v);

@@ -160,13 +160,24 @@ void Renderer::Impl::UploadTexture(const CpuTexture& t, GpuTexture& g, bool mips
 Renderer::Impl::GpuMesh& Renderer::Impl::Mesh(const MeshData* m) {
     GpuMesh& g = meshes[m];
     if (g.vao) return g;
+    const IndexedMesh& im = Indexed(m);
+    std::vector<float> unique;
+    unique.reserve(im.unique.size() * MeshData::kFloatsPerVertex);
+    for (uint32_t u : im.unique) {
+        const float* f = m->vertices.data() + static_cast<size_t>(u) * MeshData::kFloatsPerVertex;
+        unique.insert(unique.end(), f, f + MeshData::kFloatsPerVertex);
+    }
+    const size_t corners = im.indices.size();
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
     curVao = g.vao;
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices.size() * sizeof(float)), m->vertices.data(), GL_STATIC_DRAW);
-    MemoryCounters::AddUploaded(m->vertices.size() * sizeof(float));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique.size() * sizeof(float)), unique.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners * sizeof(uint32_t)), im.indices.data(), GL_STATIC_DRAW);
+    MemoryCounters::AddUploaded(unique.size() * sizeof(float) + corners * sizeof(uint32_t));
     const GLsizei stride = MeshData::kFloatsPerVertex * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -174,7 +185,8 @@ Renderer::Impl::GpuMesh& Renderer::Impl::Mesh(const MeshData* m) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
-    g.count = static_cast<GLsizei>(m->vertexCount());
+    g.count = static_cast<GLsizei>(corners);
+    g.last = static_cast<GLuint>(std::max<size_t>(im.unique.size(), 1) - 1);
     return g;
 }
 

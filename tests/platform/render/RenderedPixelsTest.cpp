@@ -77,11 +77,13 @@ TEST(RenderedPixels, CamerasDrawInDepthOrderAndClearModesDecideWhatShowsThrough)
     struct Case {
         Camera::ClearMode mode;
         bool boxShows;
-    } cases[] = {{Camera::ClearMode::SolidColor, true}, {Camera::ClearMode::DepthOnly, true}, {Camera::ClearMode::Sky, true}};
+    } cases[] = {{Camera::ClearMode::SolidColor, false}, {Camera::ClearMode::DepthOnly, true}, {Camera::ClearMode::Sky, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
         level->clearMode = c.mode;
         w.Draw();
-        // Every camera draws the whole world: the level camera, in the same place, shows the box too.
+        // A camera draws its own scene only: the level camera, in the same place, leaves out the
+        // first scene's box, which shows only through a level camera that clears depth alone.
         EXPECT_EQ(Reddish(w.At(box)), c.boxShows);
         Rgb top = w.At(80, 115);
         if (c.mode == Camera::ClearMode::SolidColor) EXPECT_TRUE(top.g > 200 && top.r < 40 && top.b < 40);
@@ -95,6 +97,33 @@ TEST(RenderedPixels, CamerasDrawInDepthOrderAndClearModesDecideWhatShowsThrough)
     Rgb c = w.At(box);
     EXPECT_TRUE(c.g > 200 && c.r < 40);
     EXPECT_EQ(w.renderer->stats().cameras, 1) << "cameras under a clearing one are skipped";
+}
+
+TEST(RenderedPixels, ACameraLeavesOutWhatAnotherSceneHoldsInItsView) {
+    RenderTestWorld w(160, 120);
+    ASSERT_EQ(w.Load(kFixture), "");
+    OPEN_GL_OR_SKIP(w);
+    Camera* cam = Camera::Main();
+    Vec3 box = cam->WorldToScreenPoint({1.5f, 1, 3});
+    // A level far above, with a green box right in front of the first camera's red one.
+    ASSERT_EQ(w.Load(R"({"objects": [
+        {"name": "Level", "position": [0, 500, 0], "components": [ {"type": "Camera", "depth": 3, "clearMode": 2} ]},
+        {"name": "Intruder", "position": [1.5, 1, 1.5], "components": [ {"type": "MeshRenderer", "shape": "box", "color": "#00ff00", "castShadow": true} ]} ]})",
+                     "Level"),
+              "");
+    auto green = [](Rgb c) { return c.g > 150 && c.r < 80; };
+    // Moving meshes are drawn one by one; still ones are merged after a while: both ways.
+    for (int frame = 0; frame < 40; ++frame) {
+        w.Draw();
+        if (frame == 0 || frame == 39) {
+            SCOPED_TRACE(frame);
+            EXPECT_TRUE(Reddish(w.At(box)));
+        }
+    }
+    // Its own camera, in the same place, does show it.
+    w.engine->Find("Level")->SetPosition(cam->object().position());
+    w.Draw();
+    EXPECT_TRUE(green(w.At(box)));
 }
 
 TEST(RenderedPixels, GrayscaleAmountGreysOnlyThatSpritesOwnMaterial) {
