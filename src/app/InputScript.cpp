@@ -1,11 +1,10 @@
 #include "app/InputScript.h"
 
 #include "app/NumberText.h"
+#include "platform/services/TextFile.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 namespace app {
 
@@ -50,21 +49,17 @@ bool SplitWords(const std::string& line, std::vector<Word>& out, std::string& wh
 }  // namespace
 
 bool InputScript::Load(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) { error = file + ": cannot read the script"; return false; }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file, error);
+    std::string text;
+    if (!platform::ReadTextFile(file, text)) { error = file + ": cannot read the script"; return false; }
+    return Parse(text, file, error);
 }
 
 bool InputScript::Parse(const std::string& text, const std::string& label, std::string& error) {
     label_ = label;
     commands_.clear();
-    std::istringstream lines(text);
-    std::string line;
     int n = 0;
     double lastAt = 0;
-    while (std::getline(lines, line)) {
+    for (std::string line : platform::SplitFields(text, '\n')) {
         ++n;
         // A '#' starts a comment, except inside a quoted name.
         bool inQuotes = false;

@@ -1,8 +1,8 @@
 #include "platform/ads/DemoAdSettings.h"
 
-#include <sstream>
 
 #include "platform/services/NumberText.h"
+#include "platform/services/TextFile.h"
 
 namespace platform {
 
@@ -18,9 +18,7 @@ bool DemoAdSettings::Parse(const std::string& text, DemoAdSettings& out, std::st
         out = s;
         return true;
     }
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ',')) {
+    for (const std::string& part : SplitFields(text, ',')) {
         auto eq = part.find('=');
         if (eq == std::string::npos) {
             error = "--ads: \"" + part + "\" is not a setting" + usage;

@@ -1,12 +1,11 @@
 #include "platform/anim/AnimJson.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/scenefile/AssetLibrary.h"
 #include "platform/scenefile/ComponentRegistry.h"
 #include "platform/scenefile/SceneFileLoader.h"
+#include "platform/services/TextFile.h"
 
 namespace platform {
 
@@ -25,17 +24,11 @@ bool ReadAnimJson(AssetLibrary& assets, const std::string& relative, nlohmann::j
                 std::to_string(reader.limits().maxBytes) + " bytes";
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) { error = relative + ": cannot be read"; return false; }
-    return reader.ParseJson(text.str(), relative, out, error);
+    std::string text;
+    if (!ReadTextFile(file, text)) { error = relative + ": cannot be read"; return false; }
+    return reader.ParseJson(text, relative, out, error);
 }
 
-std::string FormatSeconds(float t) {
-    std::ostringstream s;
-    s << t << " s";
-    return s.str();
-}
+std::string FormatSeconds(float t) { return ShortNumber(t) + " s"; }
 
 }  // namespace platform

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/audio/MusicLoop.h"
@@ -15,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/scenefile/AssetLibrary.h"
 #include "platform/ui/Button.h"
+#include "platform/services/TextFile.h"
 
 namespace platform {
 
@@ -30,10 +29,12 @@ bool ReadRecipe(const std::string& ref, AssetLibrary& lib, nlohmann::json& out, 
         return false;
     }
     file = path.string();
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    out = nlohmann::json::parse(text.str(), nullptr, false, /*ignore_comments=*/true);
+    std::string text;
+    if (!ReadTextFile(path, text)) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    out = nlohmann::json::parse(text, nullptr, false, /*ignore_comments=*/true);
     if (out.is_discarded()) {
         error = file + ": not valid JSON";
         return false;

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <map>
-#include <sstream>
 
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundRecipe.h"
+#include "platform/services/TextFile.h"
 
 namespace platform {
 
@@ -84,9 +84,8 @@ bool MusicLoop::Read(const nlohmann::json& j, const std::string& file, std::stri
         const float gain = part.value("gain", 1.f), pan = part.value("pan", 0.f);
         const double step = part.value("step", 1.0);
         // Tokens: "C4" (one step), "E4:2" (two beats), "C4+E4+G4:4" (a chord), "-" or "-:2" (a rest); "|" marks bars.
-        std::istringstream words(part["notes"].get<std::string>());
         double at = 0;
-        for (std::string w; words >> w;) {
+        for (std::string w : SplitWords(part["notes"].get<std::string>())) {
             if (w == "|") continue;
             double len = step;
             if (auto colon = w.find(':'); colon != std::string::npos) {
@@ -98,8 +97,7 @@ bool MusicLoop::Read(const nlohmann::json& j, const std::string& file, std::stri
                 w = w.substr(0, colon);
             }
             if (w != "-") {
-                std::istringstream chord(w);
-                for (std::string name; std::getline(chord, name, '+');) {
+                for (const std::string& name : SplitFields(w, '+')) {
                     int n = 0;
                     if (!NoteNumber(name, n)) return fail(where + ": \"" + name + "\" is not a note (such as C4, F#3, Bb5)");
                     Note note;

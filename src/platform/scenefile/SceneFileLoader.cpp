@@ -1,15 +1,14 @@
 #include "platform/scenefile/SceneFileLoader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <stdexcept>
-#include <sstream>
 
 #include "platform/core/SceneObject.h"
 #include "platform/scenefile/AssetLibrary.h"
 #include "platform/scenefile/ComponentRegistry.h"
 #include "platform/scenefile/Template.h"
+#include "platform/services/TextFile.h"
 
 namespace platform {
 
@@ -116,11 +115,7 @@ std::string NameOf(const json& j) {
     return j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
 }
 
-std::string FormatNumber(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
+std::string FormatNumber(double v) { return ShortNumber(v); }
 
 }  // namespace
 
@@ -166,11 +161,10 @@ bool SceneFileLoader::ReadJson(const std::filesystem::path& file, json& out, std
                 std::to_string(limits_.maxBytes) + " bytes";
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) { error = file.string() + ": cannot open"; return false; }
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<size_t>(in.gcount()));
+    std::string text;
+    if (!ReadTextFile(file, text)) { error = file.string() + ": cannot open"; return false; }
+    // A file that grew since it was measured is held to the limit all the same.
+    if (text.size() > size) text.resize(static_cast<size_t>(size));
     return ParseJson(text, file.string(), out, error);
 }
 
