@@ -12,6 +12,10 @@ endforeach()
 # Without it every throw aborts and no catch runs.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Optimised across the whole program at link time: about 1% smaller once compressed, and the
+# download is the page's budget.
+add_compile_options(-flto)
+add_link_options(-flto)
 
 # The system's include folder would bring the host's C library headers: link in only these.
 set(_hostinc "${PROJECT_BINARY_DIR}/hostinc")

@@ -47,9 +47,7 @@ void MoveTrackMulti::AddSegmentChecks(ComponentType& type) {
         // After the read, a check that runs once the whole file is built, so that it sees the
         // final lists whatever order the fields and overrides come in. It reports against
         // this field's file, object and component.
-        auto read = f.read;
-        f.read = [read, field](Component& c, const nlohmann::json& j, FieldReader& r, std::string& err) {
-            if (!read(c, j, r, err)) return false;
+        f.afterRead = [field](Component& c, FieldReader& r) {
             auto* m = static_cast<MoveTrackMulti*>(&c);
             r.Defer([m, field](std::string& e) {
                 size_t segments = m->movePositions.size();
@@ -63,7 +61,6 @@ void MoveTrackMulti::AddSegmentChecks(ComponentType& type) {
                     " segments of movePositions; every segment needs one";
                 return false;
             });
-            return true;
         };
     }
 }

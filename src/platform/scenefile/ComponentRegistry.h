@@ -1,10 +1,13 @@
 #pragma once
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -13,23 +16,38 @@
 
 namespace platform {
 
-// One scene-data field of a component type.
+// One scene-data field of a component type. Its accessors are plain functions over the member
+// pointer kept in `where`: a lambda in a std::function per field would carry a long type name
+// each, hundreds of kilobytes in all, which the browser build would download.
 struct FieldInfo {
     std::string name;
     std::string label;  // the kind of value, for messages
     bool required = false;
     std::optional<double> min, max;
     bool minExclusive = false;
-    std::function<bool(Component&, const nlohmann::json&, FieldReader&, std::string& err)> read;
-    std::function<bool(const Component&)> isNullRef;
-    std::function<void(const Component&, std::vector<double>&)> numbers;
+
+    bool read(Component& c, const nlohmann::json& j, FieldReader& r, std::string& err) const {
+        if (!read_(*this, c, j, r, err)) return false;
+        if (afterRead) afterRead(c, r);
+        return true;
+    }
+    bool isNullRef(const Component& c) const { return isNullRef_(*this, c); }
+    void numbers(const Component& c, std::vector<double>& out) const { numbers_(*this, c, out); }
+
+    // Where the value lives: a member pointer, two for a member of a member, or a static's address.
+    alignas(std::max_align_t) unsigned char where[4 * sizeof(void*)] = {};
+    bool (*read_)(const FieldInfo&, Component&, const nlohmann::json&, FieldReader&, std::string&) = nullptr;
+    bool (*isNullRef_)(const FieldInfo&, const Component&) = nullptr;
+    void (*numbers_)(const FieldInfo&, const Component&, std::vector<double>&) = nullptr;
+    // A type's own step after a good read, such as a check deferred until the file is built.
+    std::function<void(Component&, FieldReader&)> afterRead;
 };
 
 // A component type as scene files know it: its name, fields and bindable operations.
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Component>()> create;
+    std::unique_ptr<Component> (*create)() = nullptr;
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component&)>> operations;
     const FieldInfo* FindField(const std::string& n) const {
@@ -63,49 +81,36 @@ public:
 
     template <class F>
     FieldBuilder Field(const char* name, F C::*member) {
-        FieldInfo f;
-        f.name = name;
-        f.label = FieldTraits<F>::Label();
-        f.read = [member](Component& c, const nlohmann::json& j, FieldReader& r, std::string& err) {
-            return FieldTraits<F>::Read(j, static_cast<C&>(c).*member, r, err);
+        struct At {
+            F C::*member;
+            static F& Of(const FieldInfo& f, Component& c) { return static_cast<C&>(c).*Load<At>(f).member; }
         };
-        f.isNullRef = [member](const Component& c) { return IsNullRef(static_cast<const C&>(c).*member); };
-        f.numbers = [member](const Component& c, std::vector<double>& out) { NumbersOf(static_cast<const C&>(c).*member, out); };
-        t_.fields.push_back(std::move(f));
-        return FieldBuilder(t_.fields.back());
+        return Add<F, At>(name, At{member});
     }
 
     // A field of a member struct: a description that several component types share.
     template <class S, class F>
     FieldBuilder Field(const char* name, S C::*outer, F S::*inner) {
-        FieldInfo f;
-        f.name = name;
-        f.label = FieldTraits<F>::Label();
-        f.read = [outer, inner](Component& c, const nlohmann::json& j, FieldReader& r, std::string& err) {
-            return FieldTraits<F>::Read(j, (static_cast<C&>(c).*outer).*inner, r, err);
+        struct At {
+            S C::*outer;
+            F S::*inner;
+            static F& Of(const FieldInfo& f, Component& c) {
+                const At a = Load<At>(f);
+                return (static_cast<C&>(c).*a.outer).*a.inner;
+            }
         };
-        f.isNullRef = [outer, inner](const Component& c) { return IsNullRef((static_cast<const C&>(c).*outer).*inner); };
-        f.numbers = [outer, inner](const Component& c, std::vector<double>& out) {
-            NumbersOf((static_cast<const C&>(c).*outer).*inner, out);
-        };
-        t_.fields.push_back(std::move(f));
-        return FieldBuilder(t_.fields.back());
+        return Add<F, At>(name, At{outer, inner});
     }
 
     // A field with one copy for the whole type (a static member): a scene file that sets it
     // writes that one copy, for every component of the type.
     template <class F>
     FieldBuilder SharedField(const char* name, F* storage) {
-        FieldInfo f;
-        f.name = name;
-        f.label = FieldTraits<F>::Label();
-        f.read = [storage](Component&, const nlohmann::json& j, FieldReader& r, std::string& err) {
-            return FieldTraits<F>::Read(j, *storage, r, err);
+        struct At {
+            F* storage;
+            static F& Of(const FieldInfo& f, Component&) { return *Load<At>(f).storage; }
         };
-        f.isNullRef = [storage](const Component&) { return IsNullRef(*storage); };
-        f.numbers = [storage](const Component&, std::vector<double>& out) { NumbersOf(*storage, out); };
-        t_.fields.push_back(std::move(f));
-        return FieldBuilder(t_.fields.back());
+        return Add<F, At>(name, At{storage});
     }
 
     // An operation that interface buttons may be bound to by name.
@@ -114,6 +119,31 @@ public:
     }
 
 private:
+    template <class At>
+    static At Load(const FieldInfo& f) {
+        At a;
+        std::memcpy(static_cast<void*>(&a), f.where, sizeof(At));
+        return a;
+    }
+    template <class F, class At>
+    FieldBuilder Add(const char* name, const At& at) {
+        static_assert(sizeof(At) <= sizeof(FieldInfo::where) && std::is_trivially_copyable_v<At>);
+        FieldInfo f;
+        f.name = name;
+        f.label = FieldTraits<F>::Label();
+        std::memcpy(f.where, static_cast<const void*>(&at), sizeof(At));
+        f.read_ = [](const FieldInfo& fi, Component& c, const nlohmann::json& j, FieldReader& r, std::string& err) {
+            return FieldTraits<F>::Read(j, At::Of(fi, c), r, err);
+        };
+        // Reading a value never changes the component.
+        f.isNullRef_ = [](const FieldInfo& fi, const Component& c) { return IsNullRef(At::Of(fi, const_cast<Component&>(c))); };
+        f.numbers_ = [](const FieldInfo& fi, const Component& c, std::vector<double>& out) {
+            NumbersOf(At::Of(fi, const_cast<Component&>(c)), out);
+        };
+        t_.fields.push_back(std::move(f));
+        return FieldBuilder(t_.fields.back());
+    }
+
     ComponentType& t_;
 };
 
