@@ -213,16 +213,20 @@ TEST(Mixer, MusicNotesStartOnTheirFramesAndTheLoopRepeats) {
     EXPECT_EQ(m.ActiveVoices(Channel::Music), 0);
 }
 
-// A run nobody hears skips the samples: every voice must still end, every note start and
-// every fade land on the same frame as when mixed, or a silent replay would differ.
-TEST(Mixer, SkippingKeepsTheVoicesAndFadesOfMixing) {
-    nlohmann::json j = nlohmann::json::parse(R"({
+// A note, then a chord, over two beats.
+nlohmann::json TwoBeatTune() {
+    return nlohmann::json::parse(R"({
       "tempo": 240, "beats": 2,
       "instruments": {"tone": {"root": "A4", "layers": [{"wave": "square", "freq": "A4", "length": 0.12}]}},
       "parts": [{"instrument": "tone", "notes": "A4 E5+A5"}]})");
+}
+
+// A run nobody hears skips the samples: every voice must still end, every note start and
+// every fade land on the same frame as when mixed, or a silent replay would differ.
+TEST(Mixer, SkippingKeepsTheVoicesAndFadesOfMixing) {
     MusicLoop loop;
     std::string error;
-    ASSERT_TRUE(loop.Read(j, "test", error)) << error;
+    ASSERT_TRUE(loop.Read(TwoBeatTune(), "test", error)) << error;
     SoundClip shot = Constant(0.2f, 3001), hum = Constant(0.1f, 517), blip = Constant(0.3f, 5);
     Mixer mixed, skipped;
     skipped.SetDeferredSamples(true);
@@ -262,13 +266,9 @@ TEST(Mixer, SkippingKeepsTheVoicesAndFadesOfMixing) {
 // card hears what a mixer that had mixed all along would play (below the limiter, whose
 // envelope a skipping mixer does not keep).
 TEST(Mixer, ACardTakingOverASkippingMixerHearsWhatMixingAllAlongGives) {
-    nlohmann::json j = nlohmann::json::parse(R"({
-      "tempo": 240, "beats": 2,
-      "instruments": {"tone": {"root": "A4", "layers": [{"wave": "square", "freq": "A4", "length": 0.12}]}},
-      "parts": [{"instrument": "tone", "notes": "A4 E5+A5"}]})");
     MusicLoop loop;
     std::string error;
-    ASSERT_TRUE(loop.Read(j, "test", error)) << error;
+    ASSERT_TRUE(loop.Read(TwoBeatTune(), "test", error)) << error;
     SoundRecipe tone;
     ASSERT_TRUE(SoundRecipe::Read(nlohmann::json::parse(R"({"layers": [{"wave": "sine", "freq": 441, "length": 0.6}]})"),
                                   "tone.json", tone, error))
