@@ -16,6 +16,9 @@ struct ContactRecord {
     Vec3 normal;          // from the second collider towards the first
     float relativeSpeed = 0;
 
+    // The record of `a` touching `b`, put in serial order; `normalTowardsA` points from b to a.
+    static ContactRecord Between(ColliderSlot* a, ColliderSlot* b, Vec3 point, Vec3 normalTowardsA, float relativeSpeed);
+
     bool SamePair(const ContactRecord& o) const { return firstSerial == o.firstSerial && secondSerial == o.secondSerial; }
     bool operator<(const ContactRecord& o) const {
         return firstSerial != o.firstSerial ? firstSerial < o.firstSerial : secondSerial < o.secondSerial;

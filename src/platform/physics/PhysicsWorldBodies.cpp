@@ -411,17 +411,8 @@ void PhysicsWorld::Sweep(BodySlot& b, const btTransform& from, const btTransform
         for (auto& h : cb.hits) {
             ColliderSlot* other = ColliderOf(h.object, h.child);
             if (!other || other == self || other->body == &b) continue;
-            ContactRecord r;
-            bool selfFirst = self->serial < other->serial;
-            r.first = selfFirst ? self : other;
-            r.second = selfFirst ? other : self;
-            r.firstSerial = r.first->serial;
-            r.secondSerial = r.second->serial;
-            r.point = FromBt(h.point);
             // The hit normal points from what was hit towards the mover.
-            r.normal = selfFirst ? FromBt(h.normal) : -FromBt(h.normal);
-            r.relativeSpeed = speed.Length();
-            sweepHits_.push_back(r);
+            sweepHits_.push_back(ContactRecord::Between(self, other, FromBt(h.point), FromBt(h.normal), speed.Length()));
         }
     }
 }

@@ -21,6 +21,19 @@
 
 namespace platform {
 
+ContactRecord ContactRecord::Between(ColliderSlot* a, ColliderSlot* b, Vec3 point, Vec3 normalTowardsA, float relativeSpeed) {
+    ContactRecord r;
+    const bool aFirst = a->serial < b->serial;
+    r.first = aFirst ? a : b;
+    r.second = aFirst ? b : a;
+    r.firstSerial = r.first->serial;
+    r.secondSerial = r.second->serial;
+    r.point = point;
+    r.normal = aFirst ? normalTowardsA : -normalTowardsA;
+    r.relativeSpeed = relativeSpeed;
+    return r;
+}
+
 using namespace physics_internal;
 
 ColliderSlot* PhysicsWorld::ColliderOf(const btCollisionObject* obj, int childIndex) const {
@@ -48,16 +61,8 @@ void PhysicsWorld::CollectContacts() {
             auto velocityOf = [](const ColliderSlot* c) {
                 return c->body && c->body->body ? FromBt(c->body->body->getLinearVelocity()) : Vec3{};
             };
-            ContactRecord r;
-            bool aFirst = a->serial < b->serial;
-            r.first = aFirst ? a : b;
-            r.second = aFirst ? b : a;
-            r.firstSerial = r.first->serial;
-            r.secondSerial = r.second->serial;
-            r.point = FromBt(pt.getPositionWorldOnB());
-            Vec3 towardsA = FromBt(pt.m_normalWorldOnB);
-            r.normal = aFirst ? towardsA : -towardsA;
-            r.relativeSpeed = (velocityOf(a) - velocityOf(b)).Length();
+            ContactRecord r = ContactRecord::Between(a, b, FromBt(pt.getPositionWorldOnB()), FromBt(pt.m_normalWorldOnB),
+                                                     (velocityOf(a) - velocityOf(b)).Length());
             current_.push_back(r);
         }
     }

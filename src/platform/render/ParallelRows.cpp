@@ -48,16 +48,8 @@ public:
         // Help with what is still queued (this call's bands or another's) rather than sleep.
         std::unique_lock<std::mutex> lock(mutex_);
         while (left > 0) {
-            if (!queue_.empty()) {
-                Job j = queue_.front();
-                queue_.pop_front();
-                lock.unlock();
-                (*j.band)(j.begin, j.end);
-                lock.lock();
-                if (--*j.left == 0) done_.notify_all();
-                continue;
-            }
-            done_.wait(lock);
+            if (queue_.empty()) done_.wait(lock);
+            else RunNext(lock);
         }
     }
 
@@ -67,13 +59,18 @@ private:
         while (true) {
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;
-            Job j = queue_.front();
-            queue_.pop_front();
-            lock.unlock();
-            (*j.band)(j.begin, j.end);
-            lock.lock();
-            if (--*j.left == 0) done_.notify_all();
+            RunNext(lock);
         }
+    }
+
+    // Takes the next band and works it with the lock let go; the lock is held again after.
+    void RunNext(std::unique_lock<std::mutex>& lock) {
+        Job j = queue_.front();
+        queue_.pop_front();
+        lock.unlock();
+        (*j.band)(j.begin, j.end);
+        lock.lock();
+        if (--*j.left == 0) done_.notify_all();
     }
 
     std::mutex mutex_;

@@ -10,6 +10,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceSystem.h"
+#include "platform/ui/Registration.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -34,12 +35,7 @@ struct SceneWorld {
         engine = std::make_unique<Engine>(cfg);
         engine->log().SetEcho(false);
         auto& r = engine->registry();
-        r.Register<RectTransform>("RectTransform");
-        r.Register<Canvas>("Canvas");
-        r.Register<Image>("Image");
-        r.Register<Text>("Text");
-        r.Register<CanvasGroup>("CanvasGroup");
-        r.Register<Button>("Button");
+        ui::RegisterComponents(r);
         r.Register<Scripts>("Scripts");
         ui = engine->AddSystem(std::make_unique<InterfaceSystem>(*engine));
     }
