@@ -180,3 +180,16 @@ TEST_F(PlayerRun, AWindowShowsTheMapOrSaysWhyNot) {
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find("cannot open a window"), std::string::npos) << r.out;
 }
+
+// SDL2 is opened only for a window or a sound card: a headless run needs none, and a window
+// without the library ends like any window that cannot open, naming the library and why.
+TEST_F(PlayerRun, SdlIsOpenedOnlyForAWindow) {
+    const std::string missing = "BADGETRAIL_SDL2=libno-such-sdl.so.0 ";
+    RunResult r = RunPlayer("--headless --seconds 2 --wav " + (dir / "out.wav").string() + Settings(), missing);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("SDL"), std::string::npos) << r.out;
+
+    r = RunPlayer("--seconds 1" + Settings(), missing + "ASAN_OPTIONS=detect_leaks=0 DISPLAY=:9731 ");
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("cannot open a window: cannot load SDL2 (libno-such-sdl.so.0): "), std::string::npos) << r.out;
+}
