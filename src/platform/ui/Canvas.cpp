@@ -1,6 +1,8 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/scenefile/ComponentRegistry.h"
@@ -18,8 +20,14 @@ float Canvas::scaleFactor() const {
     float w = e ? static_cast<float>(e->screen().width) : referenceResolution.x;
     float h = e ? static_cast<float>(e->screen().height) : referenceResolution.y;
     if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.f;
-    float m = std::clamp(match, 0.f, 1.f);
-    return std::exp((1 - m) * std::log(w / referenceResolution.x) + m * std::log(h / referenceResolution.y));
+    // Compared bit for bit: the same inputs give the same answer.
+    const float key[5] = {w, h, referenceResolution.x, referenceResolution.y, match};
+    if (std::memcmp(key, scaleFor_, sizeof key) != 0) {
+        float m = std::clamp(match, 0.f, 1.f);
+        scale_ = std::exp((1 - m) * std::log(w / referenceResolution.x) + m * std::log(h / referenceResolution.y));
+        std::memcpy(scaleFor_, key, sizeof key);
+    }
+    return scale_;
 }
 
 UiRect Canvas::LocalRect() const {

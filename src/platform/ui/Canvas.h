@@ -32,6 +32,12 @@ public:
     bool isRoot() const;
 
     void Awake() override;
+
+private:
+    // The last answer of scaleFactor and what it was worked out from: the layout asks for it
+    // many times a frame, and the screen seldom changes.
+    mutable float scaleFor_[5] = {-1, -1, -1, -1, -1};
+    mutable float scale_ = 1;
 };
 
 }  // namespace platform

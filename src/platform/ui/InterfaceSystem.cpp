@@ -52,6 +52,33 @@ void Walk(SceneObject* o, Inherited s, F& f) {
     }
 }
 
+// The layout in the same order as Walk, each element handed its parent's rectangle, so that no
+// element measures its parents again. A branch root (the canvas, a branch on top) is measured
+// as anywhere else.
+void LayoutBranch(SceneObject* o, const UiRect& parentRect, std::vector<SceneObject*>& onTop, bool root) {
+    if (!o->activeInHierarchy()) return;
+    RectTransform* r = nullptr;
+    for (auto& c : o->components()) {
+        Component* comp = c.get();
+        if (!root)
+            if (auto* g = ComponentCast<CanvasGroup>(comp); g && g->enabled() && g->drawOnTop) {
+                onTop.push_back(o);
+                return;
+            }
+        if (!r) r = ComponentCast<RectTransform>(comp);
+    }
+    UiRect rect;
+    if (root) {
+        if (r) r->Sync();
+        rect = RectTransform::RectOf(o);
+    } else if (r) {
+        // Below a root canvas, so no root canvas of its own.
+        r->SyncWithin(parentRect);
+        rect = r->LocalRectWithin(parentRect);
+    }
+    for (size_t i = 0; i < o->childCount(); ++i) LayoutBranch(o->child(i), rect, onTop, false);
+}
+
 }  // namespace
 
 InterfaceSystem::InterfaceSystem(Engine& engine)
@@ -89,13 +116,13 @@ float InterfaceSystem::dragThreshold() const {
 }
 
 void InterfaceSystem::Layout() {
+    std::vector<SceneObject*> onTop;
     for (Canvas* c : SortedCanvases()) {
         c->ApplyLayout();
-        auto sync = [](SceneObject* o, Inherited) {
-            if (auto* r = o->GetComponent<RectTransform>()) r->Sync();
-        };
         // Inactive branches are laid out when they are shown and their positions read.
-        Walk(&c->object(), Inherited{}, sync);
+        onTop.clear();
+        LayoutBranch(&c->object(), UiRect{}, onTop, true);
+        for (size_t i = 0; i < onTop.size(); ++i) LayoutBranch(onTop[i], UiRect{}, onTop, true);
     }
 }
 

@@ -46,13 +46,16 @@ Vec2 RectTransform::size() const {
 UiRect RectTransform::LocalRect() const {
     if (objectPtr())
         if (Canvas* c = RootCanvasOn(object())) return c->LocalRect();
-    Vec2 s = size();
+    return LocalRectWithin(objectPtr() ? RectOf(object().parent()) : UiRect{});
+}
+
+UiRect RectTransform::LocalRectWithin(const UiRect& parent) const {
+    Vec2 s = Mul(parent.size(), anchorMax - anchorMin) + sizeDelta;
     Vec2 min = -Mul(pivot, s);
     return {min, min + s};
 }
 
-Vec2 RectTransform::ReferencePoint() const {
-    UiRect parent = objectPtr() ? RectOf(object().parent()) : UiRect{};
+Vec2 RectTransform::ReferencePointWithin(const UiRect& parent) const {
     Vec2 lo = parent.min + Mul(parent.size(), anchorMin);
     Vec2 hi = parent.min + Mul(parent.size(), anchorMax);
     return Lerp(lo, hi, pivot);
@@ -75,7 +78,11 @@ void RectTransform::Sync() {
         lastLocal_ = {object().localPosition().x, object().localPosition().y};
         return;
     }
-    Vec2 ref = ReferencePoint();
+    SyncWithin(RectOf(object().parent()));
+}
+
+void RectTransform::SyncWithin(const UiRect& parentRect) {
+    Vec2 ref = ReferencePointWithin(parentRect);
     Vec3 lp3 = object().localPosition();
     Vec2 lp{lp3.x, lp3.y};
     if (!placed_ || !(anchoredPosition == lastAnchored_)) {

@@ -57,6 +57,11 @@ public:
 
     // Brings anchoredPosition and the transform into agreement (see above).
     void Sync();
+    // The same for an element below a root canvas whose parent's rectangle is known (the
+    // layout hands it down, so no element measures its parents again).
+    void SyncWithin(const UiRect& parentRect);
+    // LocalRect for such an element, measured in its parent's rectangle.
+    UiRect LocalRectWithin(const UiRect& parentRect) const;
     // Sync for this object and everything above it, top down.
     void SyncUpwards();
 
@@ -67,7 +72,7 @@ public:
     static UiRect RectOf(const class SceneObject* o);
 
 private:
-    Vec2 ReferencePoint() const;
+    Vec2 ReferencePointWithin(const UiRect& parent) const;
     void Apply(Vec2 reference);
 
     bool placed_ = false;
