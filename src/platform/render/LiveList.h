@@ -16,8 +16,9 @@ class LiveList {
 public:
     explicit LiveList(T* self) : self_(self) { All().push_back(self); }
     ~LiveList() {
+        // Enrolled once; a scene is torn down oldest first, so the search ends at once.
         auto& v = All();
-        v.erase(std::remove(v.begin(), v.end(), self_), v.end());
+        if (auto it = std::find(v.begin(), v.end(), self_); it != v.end()) v.erase(it);
     }
     LiveList(const LiveList&) = delete;
     LiveList& operator=(const LiveList&) = delete;
