@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/scenefile/AssetLibrary.h"
 #include "platform/scenefile/ComponentRegistry.h"
+#include "platform/scenefile/PlainJsonReader.h"
 #include "platform/scenefile/Template.h"
 #include "platform/services/TextFile.h"
 
@@ -124,6 +125,9 @@ SceneFileLoader::SceneFileLoader(ComponentRegistry& registry, AssetLibrary& asse
 
 bool SceneFileLoader::ParseJson(const std::string& text, const std::string& label, json& out, std::string& error) const {
     const int maxDepth = limits_.maxDepth;
+    // Well-formed files, nearly all of them, take the quick way; the checking reader reads the
+    // rest and says what is wrong.
+    if (PlainJsonReader::Read(text, static_cast<size_t>(std::max(maxDepth, 0)), out)) return true;
     json doc;
     CheckedDom dom(doc, static_cast<size_t>(std::max(maxDepth, 0)));
     try {
