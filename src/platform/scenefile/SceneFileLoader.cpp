@@ -108,9 +108,6 @@ private:
     std::vector<size_t> marks_;
 };
 
-const std::set<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale",
-                                           "components", "children", "template", "overrides"};
-
 // A name that is not text is reported where the object is built; here it is just no name.
 std::string NameOf(const json& j) {
     return j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
@@ -185,6 +182,7 @@ struct SceneFileLoader::Build {
         std::string context;
     };
     std::vector<RefCheck> refChecks;
+    std::vector<double> numbers;  // a field's numbers, for the range checks
 
     Build(SceneFileLoader& l, std::string lbl) : loader(l), label(std::move(lbl)), reader(l.assets_, l.registry_) {}
 
@@ -195,20 +193,57 @@ struct SceneFileLoader::Build {
 
     static std::string ObjectWhere(const std::string& path) { return "object \"" + path + "\""; }
 
-    bool ReadTransform(const json& j, SceneObject& o, const std::string& where) {
+    // An object's own keys, found in one pass over it.
+    struct ObjectKeys {
+        const json* name = nullptr;
+        const json* tag = nullptr;
+        const json* active = nullptr;
+        const json* position = nullptr;
+        const json* rotation = nullptr;
+        const json* scale = nullptr;
+        const json* components = nullptr;
+        const json* children = nullptr;
+        const json* templateName = nullptr;
+        const json* overrides = nullptr;
+
+        // False for a key an object does not have.
+        bool Take(const std::string& key, const json& value) {
+            const json** slot = nullptr;
+            switch (key.size()) {
+            case 3: if (key == "tag") slot = &tag; break;
+            case 4: if (key == "name") slot = &name; break;
+            case 5: if (key == "scale") slot = &scale; break;
+            case 6: if (key == "active") slot = &active; break;
+            case 8:
+                if (key == "position") slot = &position;
+                else if (key == "rotation") slot = &rotation;
+                else if (key == "children") slot = &children;
+                else if (key == "template") slot = &templateName;
+                break;
+            case 9: if (key == "overrides") slot = &overrides; break;
+            case 10: if (key == "components") slot = &components; break;
+            default: break;
+            }
+            if (!slot) return false;
+            *slot = &value;
+            return true;
+        }
+    };
+
+    bool ReadTransform(const ObjectKeys& k, SceneObject& o, const std::string& where) {
         std::string err;
-        if (j.contains("position")) {
+        if (k.position) {
             Vec3 p;
-            if (!FieldTraits<Vec3>::Read(j["position"], p, reader, err)) return Fail(where + ", \"position\"", err);
+            if (!FieldTraits<Vec3>::Read(*k.position, p, reader, err)) return Fail(where + ", \"position\"", err);
             o.SetLocalPosition(p);
         }
-        if (j.contains("rotation")) {
+        if (k.rotation) {
             Quat q;
-            if (!FieldTraits<Quat>::Read(j["rotation"], q, reader, err)) return Fail(where + ", \"rotation\"", err);
+            if (!FieldTraits<Quat>::Read(*k.rotation, q, reader, err)) return Fail(where + ", \"rotation\"", err);
             o.SetLocalRotation(q);
         }
-        if (j.contains("scale")) {
-            const json& s = j["scale"];
+        if (k.scale) {
+            const json& s = *k.scale;
             Vec3 v;
             if (s.is_number()) v = Vec3::One() * s.get<float>();
             else if (!FieldTraits<Vec3>::Read(s, v, reader, err)) return Fail(where + ", \"scale\"", err);
@@ -219,11 +254,13 @@ struct SceneFileLoader::Build {
 
     bool ReadField(Component& c, const ComponentType& type, const FieldInfo& f, const json& value,
                    const std::string& where) {
-        std::string ctx = where + ", component " + type.name + ", field \"" + f.name + "\"";
-        reader.context_ = ctx;
+        // Built in the reader's own string, which keeps its room from field to field.
+        std::string& ctx = reader.context_;
+        ctx.assign(where).append(", component ").append(type.name).append(", field \"").append(f.name).append("\"");
         std::string err;
         if (!f.read(c, value, reader, err)) return Fail(ctx, err + " (" + f.label + ")");
-        std::vector<double> nums;
+        std::vector<double>& nums = numbers;
+        nums.clear();
         f.numbers(c, nums);
         for (double v : nums) {
             if (f.min && (f.minExclusive ? !(v > *f.min) : !(v >= *f.min)))
@@ -237,30 +274,31 @@ struct SceneFileLoader::Build {
     }
 
     bool ReadComponent(SceneObject& o, const json& cj, const std::string& where, size_t index) {
-        std::string cwhere = where + ", component " + std::to_string(index);
-        if (!cj.is_object()) return Fail(cwhere, "expected an object with a \"type\"");
-        if (!cj.contains("type") || !cj["type"].is_string()) return Fail(cwhere, "missing \"type\"");
-        std::string typeName = cj["type"].get<std::string>();
+        auto cwhere = [&] { return where + ", component " + std::to_string(index); };
+        if (!cj.is_object()) return Fail(cwhere(), "expected an object with a \"type\"");
+        auto typeAt = cj.find("type");
+        if (typeAt == cj.end() || !typeAt->is_string()) return Fail(cwhere(), "missing \"type\"");
+        const std::string& typeName = typeAt->get_ref<const std::string&>();
         const ComponentType* type = loader.registry_.Find(typeName);
         if (!type) return Fail(where, "unknown component type \"" + typeName + "\"");
         std::unique_ptr<Component> c = type->create();
         Component* raw = c.get();
         o.AddComponent(std::move(c), type->name);
-        std::string ctxBase = where + ", component " + type->name;
+        auto ctxBase = [&] { return where + ", component " + type->name; };
         for (auto& [key, value] : cj.items()) {
             if (key == "type") continue;
             if (key == "enabled") {
-                if (!value.is_boolean()) return Fail(ctxBase + ", \"enabled\"", "expected true or false");
+                if (!value.is_boolean()) return Fail(ctxBase() + ", \"enabled\"", "expected true or false");
                 raw->SetEnabled(value.get<bool>());
                 continue;
             }
             const FieldInfo* f = type->FindField(key);
-            if (!f) return Fail(ctxBase, "unknown field \"" + key + "\"");
+            if (!f) return Fail(ctxBase(), "unknown field \"" + key + "\"");
             if (!ReadField(*raw, *type, *f, value, where)) return false;
         }
         for (auto& f : type->fields)
             if (f.required && !cj.contains(f.name))
-                return Fail(ctxBase + ", field \"" + f.name + "\"", "required field is missing");
+                return Fail(ctxBase() + ", field \"" + f.name + "\"", "required field is missing");
         return true;
     }
 
@@ -297,18 +335,19 @@ struct SceneFileLoader::Build {
             Fail("", "more than " + std::to_string(loader.limits_.maxObjects) + " objects");
             return nullptr;
         }
+        ObjectKeys k;
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
-        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        std::string where = ObjectWhere(path);
+        // Where the object is, for the messages before it is made (a template may rename it).
+        auto whereNamed = [&] { return ObjectWhere(parentPath.empty() ? name : parentPath + "/" + name); };
         for (auto& [key, value] : j.items())
-            if (!kObjectKeys.count(key)) { Fail(where, "unknown key \"" + key + "\""); return nullptr; }
+            if (!k.Take(key, value)) { Fail(whereNamed(), "unknown key \"" + key + "\""); return nullptr; }
 
         std::unique_ptr<SceneObject> o;
-        if (j.contains("template")) {
-            if (!j["template"].is_string()) { Fail(where + ", \"template\"", "expected a template name"); return nullptr; }
+        if (k.templateName) {
+            if (!k.templateName->is_string()) { Fail(whereNamed() + ", \"template\"", "expected a template name"); return nullptr; }
             std::string err;
-            const Template* t = loader.assets_.Get<Template>(j["template"].get<std::string>(), &err);
-            if (!t) { Fail(where + ", \"template\"", err); return nullptr; }
+            const Template* t = loader.assets_.Get<Template>(k.templateName->get<std::string>(), &err);
+            if (!t) { Fail(whereNamed() + ", \"template\"", err); return nullptr; }
             // The template's own references resolve inside the template.
             auto outerScope = reader.findByPath;
             std::string rootName = NameOf(t->root);
@@ -329,25 +368,25 @@ struct SceneFileLoader::Build {
             if (name.empty()) { Fail(parentPath.empty() ? "" : ObjectWhere(parentPath), "object without a \"name\""); return nullptr; }
             o = std::make_unique<SceneObject>(name);
         }
-        path = parentPath.empty() ? o->name() : parentPath + "/" + o->name();
-        where = ObjectWhere(path);
-        if (j.contains("tag")) {
-            if (!j["tag"].is_string()) { Fail(where + ", \"tag\"", "expected a text"); return nullptr; }
-            o->SetTag(j["tag"].get<std::string>());
+        const std::string path = parentPath.empty() ? o->name() : parentPath + "/" + o->name();
+        const std::string where = ObjectWhere(path);
+        if (k.tag) {
+            if (!k.tag->is_string()) { Fail(where + ", \"tag\"", "expected a text"); return nullptr; }
+            o->SetTag(k.tag->get<std::string>());
         }
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean()) { Fail(where + ", \"active\"", "expected true or false"); return nullptr; }
-            o->SetActive(j["active"].get<bool>());
+        if (k.active) {
+            if (!k.active->is_boolean()) { Fail(where + ", \"active\"", "expected true or false"); return nullptr; }
+            o->SetActive(k.active->get<bool>());
         }
-        if (!ReadTransform(j, *o, where)) return nullptr;
-        if (j.contains("components")) {
-            const json& cs = j["components"];
+        if (!ReadTransform(k, *o, where)) return nullptr;
+        if (k.components) {
+            const json& cs = *k.components;
             if (!cs.is_array()) { Fail(where + ", \"components\"", "expected a list"); return nullptr; }
             for (size_t i = 0; i < cs.size(); ++i)
                 if (!ReadComponent(*o, cs[i], where, i)) return nullptr;
         }
-        if (j.contains("children")) {
-            const json& ch = j["children"];
+        if (k.children) {
+            const json& ch = *k.children;
             if (!ch.is_array()) { Fail(where + ", \"children\"", "expected a list"); return nullptr; }
             std::set<std::string> names;
             for (const json& cj : ch) {
@@ -357,7 +396,7 @@ struct SceneFileLoader::Build {
                 AdoptChild(*o, std::move(c));
             }
         }
-        if (j.contains("overrides") && !ApplyOverrides(*o, j["overrides"], where)) return nullptr;
+        if (k.overrides && !ApplyOverrides(*o, *k.overrides, where)) return nullptr;
         return o;
     }
 
