@@ -13,7 +13,7 @@ namespace platform {
 template <class T>
 T* ComponentCast(Component* c) {
     if (!c) return nullptr;
-    constexpr int kSlots = 64;
+    constexpr int kSlots = 256;  // room for every type a frame meets, so none pushes another out
     constexpr uint64_t kNotOne = 0xffff;
     static std::atomic<uint64_t> table[kSlots];
     // Named first: g++ 12 answers the static type for &typeid(*c) inside reinterpret_cast here.

@@ -103,10 +103,17 @@ void InterfaceSystem::ComponentRemoved(Component* c) {
 
 std::vector<Canvas*> InterfaceSystem::SortedCanvases() const {
     std::vector<Canvas*> out;
+    SortCanvases(out);
+    return out;
+}
+
+void InterfaceSystem::SortCanvases(std::vector<Canvas*>& out) const {
+    out.clear();
     for (Canvas* c : canvases_)
         if (c->objectPtr() && c->isRoot()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return out;
+    // Nearly always in order already: no sort's buffer then.
+    auto bySortOrder = [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; };
+    if (!std::is_sorted(out.begin(), out.end(), bySortOrder)) std::stable_sort(out.begin(), out.end(), bySortOrder);
 }
 
 float InterfaceSystem::dragThreshold() const {
@@ -117,7 +124,8 @@ float InterfaceSystem::dragThreshold() const {
 
 void InterfaceSystem::Layout() {
     std::vector<SceneObject*> onTop;
-    for (Canvas* c : SortedCanvases()) {
+    SortCanvases(sorted_);
+    for (Canvas* c : sorted_) {
         c->ApplyLayout();
         // Inactive branches are laid out when they are shown and their positions read.
         onTop.clear();

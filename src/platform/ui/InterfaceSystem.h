@@ -52,6 +52,8 @@ public:
 
     // Root canvases in drawing order.
     std::vector<Canvas*> SortedCanvases() const;
+    // The same into `out`, which keeps its room from frame to frame.
+    void SortCanvases(std::vector<Canvas*>& out) const;
     // Made when first painted or asked for: a run that draws nothing never fills its texels.
     const GlyphAtlas& atlas() const;
     const PointerDispatcher& pointer() const { return pointer_; }
@@ -59,6 +61,7 @@ public:
 private:
     Engine& engine_;
     std::vector<Canvas*> canvases_;   // in the order they appeared
+    std::vector<Canvas*> sorted_;     // the layout's SortCanvases
     std::vector<Button*> buttons_;
     mutable std::unique_ptr<GlyphAtlas> atlas_;
     UiDrawList list_;
