@@ -4,6 +4,7 @@
 
 #include "UiWorld.h"
 #include "platform/tween/TweenEngine.h"
+#include "platform/ui/CanvasGroup.h"
 
 using namespace platform;
 using bttest::UiWorld;
@@ -150,4 +151,51 @@ TEST(Layout, AScreenChangeKeepsElementsAtTheirAnchors) {
     Vec2 a = corner->GetComponent<RectTransform>()->GetAnchoredPosition();
     EXPECT_NEAR(a.x, -30, 1e-3f);
     EXPECT_NEAR(a.y, -30, 1e-3f);
+}
+
+// The frame's layout hands each element its parent's rectangle; an element measuring itself
+// through its parents must find itself exactly where the frame put it, before and after the
+// screen and the canvas change (stretched, pivoted and nested elements, a branch drawn on top,
+// an object without a rectangle between two that have one).
+TEST(Layout, TheFrameLaysOutAsEachElementMeasuresItself) {
+    UiWorld w(1280, 720);
+    SceneObject* panel = w.Element("Panel", nullptr, {40, -25}, {-80, -60}, {0, 0}, {1, 1}, {0.3f, 0.7f});
+    SceneObject* bar = w.Element("Bar", panel, {0, 12}, {-20, 48}, {0, 1}, {1, 1}, {0.5f, 1});
+    SceneObject* icon = w.Element("Icon", bar, {7.5f, 0}, {36, 36}, {0, 0.5f}, {0, 0.5f}, {0, 0.5f});
+    SceneObject* plain = w.engine->CreateObject("Plain", panel);
+    SceneObject* under = w.Element("UnderPlain", plain, {3, 4}, {10, 10}, {0.2f, 0.2f}, {0.8f, 0.9f});
+    SceneObject* popup = w.Element("Popup", panel, {-11, 13}, {300, 200}, {0.5f, 0.5f}, {0.5f, 0.5f});
+    popup->AddComponent<CanvasGroup>()->drawOnTop = true;
+    SceneObject* button = w.Element("Button", popup, {0, -30}, {-40, 60}, {0, 0}, {1, 0}, {0.5f, 0});
+    const SceneObject* all[] = {panel, bar, icon, under, popup, button};
+
+    auto check = [&](const char* when) {
+        for (const SceneObject* o : all) {
+            auto* r = o->GetComponent<RectTransform>();
+            const Vec3 laid = o->localPosition();
+            const Vec2 anchored = r->anchoredPosition;
+            r->Sync();
+            EXPECT_TRUE(o->localPosition() == laid) << o->name() << " " << when;
+            EXPECT_TRUE(r->anchoredPosition == anchored) << o->name() << " " << when;
+            const UiRect parent = RectTransform::RectOf(o->parent());
+            const UiRect mine = r->LocalRect(), within = r->LocalRectWithin(parent);
+            EXPECT_TRUE(mine.min == within.min && mine.max == within.max) << o->name() << " " << when;
+        }
+    };
+    w.Frame();
+    check("at first");
+    w.engine->screen().width = 800;
+    w.engine->screen().height = 1280;
+    w.Frame();
+    check("on a tall screen");
+    // The canvas's own fields change its scale as the screen does.
+    const float before = w.canvas->scaleFactor();
+    w.canvas->match = 1;
+    EXPECT_NEAR(w.canvas->scaleFactor(), 1280.f / 1080.f, 1e-5f);
+    w.canvas->referenceResolution = {1000, 640};
+    EXPECT_NEAR(w.canvas->scaleFactor(), 2.f, 1e-5f);
+    EXPECT_NE(w.canvas->scaleFactor(), before);
+    w.Frame();
+    check("after the canvas changed");
+    ExpectRect(w.root->GetComponent<RectTransform>()->ScreenRect(), {{0, 0}, {800, 1280}});
 }
