@@ -55,7 +55,8 @@ void Walk(SceneObject* o, Inherited s, F& f) {
 // The layout in the same order as Walk, each element handed its parent's rectangle, so that no
 // element measures its parents again. A branch root (the canvas, a branch on top) is measured
 // as anywhere else.
-void LayoutBranch(SceneObject* o, const UiRect& parentRect, std::vector<SceneObject*>& onTop, bool root) {
+void LayoutBranch(SceneObject* o, const UiRect& parentRect, std::vector<SceneObject*>& onTop, bool root,
+                  Canvas* canvas = nullptr) {
     if (!o->activeInHierarchy()) return;
     RectTransform* r = nullptr;
     for (auto& c : o->components()) {
@@ -68,7 +69,11 @@ void LayoutBranch(SceneObject* o, const UiRect& parentRect, std::vector<SceneObj
         if (!r) r = ComponentCast<RectTransform>(comp);
     }
     UiRect rect;
-    if (root) {
+    if (canvas && o->GetComponent<Canvas>() == canvas) {
+        // The canvas's own object, as Sync and RectOf would find it, without looking again.
+        if (r) r->SyncAsCanvas(*canvas);
+        rect = canvas->LocalRect();
+    } else if (root) {
         if (r) r->Sync();
         rect = RectTransform::RectOf(o);
     } else if (r) {
@@ -111,9 +116,13 @@ void InterfaceSystem::SortCanvases(std::vector<Canvas*>& out) const {
     out.clear();
     for (Canvas* c : canvases_)
         if (c->objectPtr() && c->isRoot()) out.push_back(c);
-    // Nearly always in order already: no sort's buffer then.
-    auto bySortOrder = [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; };
-    if (!std::is_sorted(out.begin(), out.end(), bySortOrder)) std::stable_sort(out.begin(), out.end(), bySortOrder);
+    // A stable insertion sort: a handful of canvases, nearly in order, and no buffer to allocate.
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && c->sortOrder < out[j - 1]->sortOrder; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 float InterfaceSystem::dragThreshold() const {
@@ -129,7 +138,7 @@ void InterfaceSystem::Layout() {
         c->ApplyLayout();
         // Inactive branches are laid out when they are shown and their positions read.
         onTop.clear();
-        LayoutBranch(&c->object(), UiRect{}, onTop, true);
+        LayoutBranch(&c->object(), UiRect{}, onTop, true, c);
         for (size_t i = 0; i < onTop.size(); ++i) LayoutBranch(onTop[i], UiRect{}, onTop, true);
     }
 }

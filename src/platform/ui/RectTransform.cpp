@@ -70,15 +70,19 @@ void RectTransform::Apply(Vec2 ref) {
 void RectTransform::Sync() {
     if (!objectPtr()) return;
     if (Canvas* c = RootCanvasOn(object())) {
-        // The canvas places its own object; its anchored position is always zero.
-        c->ApplyLayout();
-        anchoredPosition = {};
-        placed_ = true;
-        lastAnchored_ = anchoredPosition;
-        lastLocal_ = {object().localPosition().x, object().localPosition().y};
+        SyncAsCanvas(*c);
         return;
     }
     SyncWithin(RectOf(object().parent()));
+}
+
+void RectTransform::SyncAsCanvas(Canvas& root) {
+    // The canvas places its own object; its anchored position is always zero.
+    root.ApplyLayout();
+    anchoredPosition = {};
+    placed_ = true;
+    lastAnchored_ = anchoredPosition;
+    lastLocal_ = {object().localPosition().x, object().localPosition().y};
 }
 
 void RectTransform::SyncWithin(const UiRect& parentRect) {

@@ -60,6 +60,8 @@ public:
     // The same for an element below a root canvas whose parent's rectangle is known (the
     // layout hands it down, so no element measures its parents again).
     void SyncWithin(const UiRect& parentRect);
+    // Sync for the object of a root canvas, the first canvas on it, when the caller knows it.
+    void SyncAsCanvas(Canvas& root);
     // LocalRect for such an element, measured in its parent's rectangle.
     UiRect LocalRectWithin(const UiRect& parentRect) const;
     // Sync for this object and everything above it, top down.
