@@ -14,18 +14,32 @@ namespace platform {
 template <class T>
 class LiveList {
 public:
-    explicit LiveList(T* self) : self_(self) { All().push_back(self); }
+    explicit LiveList(T* self) : self_(self) { Enrolled().list.push_back(self); }
     ~LiveList() {
-        // Enrolled once; a scene is torn down oldest first, so the search ends at once.
-        auto& v = All();
-        if (auto it = std::find(v.begin(), v.end(), self_); it != v.end()) v.erase(it);
+        // Left as a hole, closed up when the list is next asked for: a scene torn down leaves
+        // a run of holes, closed in one pass instead of one shift of the rest per component.
+        // Components go mostly in the order they came, so the search starts past the last hole.
+        auto& e = Enrolled();
+        auto from = e.list.begin() + static_cast<std::ptrdiff_t>(std::min(e.lastHole, e.list.size()));
+        auto it = std::find(from, e.list.end(), self_);
+        if (it == e.list.end()) it = std::find(e.list.begin(), from, self_);
+        if (it != e.list.end() && *it == self_) {
+            *it = nullptr;
+            ++e.holes;
+            e.lastHole = static_cast<size_t>(it - e.list.begin());
+        }
     }
     LiveList(const LiveList&) = delete;
     LiveList& operator=(const LiveList&) = delete;
 
     static std::vector<T*>& All() {
-        static std::vector<T*> all;
-        return all;
+        auto& e = Enrolled();
+        if (e.holes) {
+            e.list.erase(std::remove(e.list.begin(), e.list.end(), nullptr), e.list.end());
+            e.holes = 0;
+            e.lastHole = 0;
+        }
+        return e.list;
     }
     // Components that are in a loaded scene of `engine`, active and enabled.
     static std::vector<T*> InWorld(const Engine& engine) {
@@ -40,6 +54,16 @@ public:
     }
 
 private:
+    struct Enrolment {
+        std::vector<T*> list;
+        size_t holes = 0;
+        size_t lastHole = 0;
+    };
+    static Enrolment& Enrolled() {
+        static Enrolment e;
+        return e;
+    }
+
     T* self_;
 };
 
