@@ -15,10 +15,15 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
     t.Field("match", &Canvas::match).Range(0, 1);
 }
 
-float Canvas::scaleFactor() const {
+Vec2 Canvas::ScreenSize() const {
     Engine* e = objectPtr() ? object().engine() : Engine::CurrentOrNull();
-    float w = e ? static_cast<float>(e->screen().width) : referenceResolution.x;
-    float h = e ? static_cast<float>(e->screen().height) : referenceResolution.y;
+    return e ? Vec2{static_cast<float>(e->screen().width), static_cast<float>(e->screen().height)} : referenceResolution;
+}
+
+float Canvas::scaleFactor() const { return ScaleFor(ScreenSize()); }
+
+float Canvas::ScaleFor(Vec2 screen) const {
+    const float w = screen.x, h = screen.y;
     if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.f;
     // Compared bit for bit: the same inputs give the same answer.
     const float key[5] = {w, h, referenceResolution.x, referenceResolution.y, match};
@@ -31,11 +36,9 @@ float Canvas::scaleFactor() const {
 }
 
 UiRect Canvas::LocalRect() const {
-    Engine* e = objectPtr() ? object().engine() : Engine::CurrentOrNull();
-    float w = e ? static_cast<float>(e->screen().width) : referenceResolution.x;
-    float h = e ? static_cast<float>(e->screen().height) : referenceResolution.y;
-    float s = scaleFactor();
-    Vec2 half{w / s * 0.5f, h / s * 0.5f};
+    const Vec2 screen = ScreenSize();
+    float s = ScaleFor(screen);
+    Vec2 half{screen.x / s * 0.5f, screen.y / s * 0.5f};
     return {-half, half};
 }
 
@@ -47,10 +50,13 @@ bool Canvas::isRoot() const {
 
 void Canvas::ApplyLayout() {
     if (!objectPtr() || !isRoot()) return;
-    Engine* e = object().engine();
-    float w = e ? static_cast<float>(e->screen().width) : referenceResolution.x;
-    float h = e ? static_cast<float>(e->screen().height) : referenceResolution.y;
-    float s = scaleFactor();
+    ApplyLayoutAsRoot();
+}
+
+void Canvas::ApplyLayoutAsRoot() {
+    const Vec2 screen = ScreenSize();
+    float w = screen.x, h = screen.y;
+    float s = ScaleFor(screen);
     SceneObject& o = object();
     Vec3 pos{w * 0.5f, h * 0.5f, 0.f};
     Vec3 scale{s, s, 1.f};

@@ -28,12 +28,18 @@ public:
     Vec2 size() const { return LocalRect().size(); }
     // Puts the canvas object over the screen; cheap when nothing changed.
     void ApplyLayout();
+    // The same for a canvas in the world known to be a root (the interface's layout found it so).
+    void ApplyLayoutAsRoot();
     // A canvas under another canvas draws as part of that one.
     bool isRoot() const;
 
     void Awake() override;
 
 private:
+    // The screen in pixels: the engine's, or the reference resolution outside one.
+    Vec2 ScreenSize() const;
+    float ScaleFor(Vec2 screen) const;
+
     // The last answer of scaleFactor and what it was worked out from: the layout asks for it
     // many times a frame, and the screen seldom changes.
     mutable float scaleFor_[5] = {-1, -1, -1, -1, -1};

@@ -70,8 +70,9 @@ void LayoutBranch(SceneObject* o, const UiRect& parentRect, std::vector<SceneObj
     }
     UiRect rect;
     if (canvas && o->GetComponent<Canvas>() == canvas) {
-        // The canvas's own object, as Sync and RectOf would find it, without looking again.
-        if (r) r->SyncAsCanvas(*canvas);
+        // The canvas's own object, as Sync and RectOf would find it, without looking again. It
+        // was just placed: without a parent, placing it again would find it where it is.
+        if (r) r->SyncAsCanvas(*canvas, !o->parent());
         rect = canvas->LocalRect();
     } else if (root) {
         if (r) r->Sync();
@@ -135,7 +136,7 @@ void InterfaceSystem::Layout() {
     std::vector<SceneObject*> onTop;
     SortCanvases(sorted_);
     for (Canvas* c : sorted_) {
-        c->ApplyLayout();
+        c->ApplyLayoutAsRoot();
         // Inactive branches are laid out when they are shown and their positions read.
         onTop.clear();
         LayoutBranch(&c->object(), UiRect{}, onTop, true, c);

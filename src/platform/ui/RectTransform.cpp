@@ -76,9 +76,9 @@ void RectTransform::Sync() {
     SyncWithin(RectOf(object().parent()));
 }
 
-void RectTransform::SyncAsCanvas(Canvas& root) {
+void RectTransform::SyncAsCanvas(Canvas& root, bool placed) {
     // The canvas places its own object; its anchored position is always zero.
-    root.ApplyLayout();
+    if (!placed) root.ApplyLayout();
     anchoredPosition = {};
     placed_ = true;
     lastAnchored_ = anchoredPosition;

@@ -61,7 +61,8 @@ public:
     // layout hands it down, so no element measures its parents again).
     void SyncWithin(const UiRect& parentRect);
     // Sync for the object of a root canvas, the first canvas on it, when the caller knows it.
-    void SyncAsCanvas(Canvas& root);
+    // `placed`: the caller has just put the canvas over the screen, so it is not placed again.
+    void SyncAsCanvas(Canvas& root, bool placed = false);
     // LocalRect for such an element, measured in its parent's rectangle.
     UiRect LocalRectWithin(const UiRect& parentRect) const;
     // Sync for this object and everything above it, top down.
