@@ -197,11 +197,34 @@ private:
                 if (auto r = std::from_chars(start, q, v); r.ec == std::errc() && r.ptr == q) return out = v, true;
             }
         }
+        if (Short(negative ? start + 1 : start, q, negative, out)) return true;
         double d;
         auto r = std::from_chars(start, q, d);
         // Out of a double's range either way: the checking reader decides what that is.
         if (r.ec != std::errc() || r.ptr != q || !std::isfinite(d) || (d == 0 && !Zero(start, q))) return false;
         out = d;
+        return true;
+    }
+
+    // A fraction of at most 15 digits in all and no exponent: the digits as a whole number and a
+    // power of ten are both exact doubles, so one division rounds as reading the text does.
+    static bool Short(const char* a, const char* b, bool negative, json& out) {
+        static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        uint64_t digits = 0;
+        int count = 0, fraction = -1;
+        for (const char* c = a; c != b; ++c) {
+            if (*c == '.') {
+                fraction = 0;
+                continue;
+            }
+            if (*c < '0' || *c > '9') return false;
+            if (++count > 15) return false;
+            digits = digits * 10 + static_cast<uint64_t>(*c - '0');
+            if (fraction >= 0) ++fraction;
+        }
+        if (fraction < 0) return false;
+        const double d = static_cast<double>(digits) / kTens[fraction];
+        out = negative ? -d : d;
         return true;
     }
 
