@@ -80,6 +80,7 @@ bool Player::Setup(std::string& error) {
     cfg.height = options_.height;
     cfg.devRun = options_.dev;
     cfg.headless = options_.headless;
+    cfg.drawn = !options_.headless || !options_.screenshots.empty();
     // Headless runs repeat exactly; a played game varies. The seed is the one place the clock is read.
     cfg.seed = options_.seed ? *options_.seed
                : options_.headless ? 1

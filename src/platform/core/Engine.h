@@ -33,6 +33,8 @@ struct EngineConfig {
     int width = 1280, height = 720;
     bool devRun = false;
     bool headless = true;
+    bool drawn = true;                    // a window or screenshots show the frames; when not,
+                                          // work that is only ever seen (particles) is skipped
     int maxFixedStepsPerFrame = 8;        // a long frame never spirals
 };
 

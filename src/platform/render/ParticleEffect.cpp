@@ -45,7 +45,11 @@ void ParticleEffect::Awake() {
     if (playOnAwake) Play();
 }
 
-void ParticleEffect::Update() { Simulate(engine().time().deltaTime); }
+void ParticleEffect::Update() {
+    // Nothing reads particles but the renderer, and their numbers are their own: a run that is
+    // never drawn can leave them be without changing anything else.
+    if (engine().config().drawn) Simulate(engine().time().deltaTime);
+}
 
 float ParticleEffect::Random01() {
     rng_ ^= rng_ >> 12;
