@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "app/Player.h"
 #include "platform/core/Engine.h"
 #include "platform/render/AntialiasChoice.h"
+#include "platform/render/ArtCache.h"
 #include "platform/render/Camera.h"
 #include "platform/window/GameWindow.h"
 #include "platform/render/Gl.h"
@@ -29,6 +31,16 @@
 namespace app {
 
 namespace {
+
+#ifndef __EMSCRIPTEN__
+// Where a window keeps its art between runs: BADGETRAIL_ART_CACHE names another folder, or
+// "off"; otherwise the user's cache folder.
+std::string ArtCacheFolder() {
+    if (const char* env = std::getenv("BADGETRAIL_ART_CACHE"); env && *env)
+        return std::string(env) == "off" ? std::string() : std::string(env);
+    return platform::ArtCache::DefaultFolder();
+}
+#endif
 
 platform::Renderer* AddRenderer(platform::Engine& e, bool desktopGl) {
     auto* r = e.AddSystem(std::make_unique<platform::Renderer>(e, desktopGl));
@@ -112,6 +124,8 @@ public:
         platform::LazyArt::Wake();
         for (auto& t : preparing_) t.join();
         if (opening_.valid()) opening_.wait();
+        // Art first made after the preparing threads were done, such as a level's.
+        platform::ArtCache::WritePending();
     }
     void AwaitPlatform() override {
         if (videoReady_.valid()) videoReady_.wait();
@@ -200,7 +214,11 @@ private:
                 while (!stopPreparing_) {
                     const bool last = shown_;
                     if (platform::LazyArt::PrepareAll(stopPreparing_) > 0) continue;
-                    if (last) break;
+                    if (last) {
+                        // The first frame is shown: what was made for it goes to disk now.
+                        platform::ArtCache::WritePending();
+                        break;
+                    }
                     platform::LazyArt::WaitForOffer(stopPreparing_, std::chrono::milliseconds(20));
                 }
             });
@@ -249,6 +267,9 @@ void InstallRenderFrontEnd() {
             wo.fullscreen = o.fullscreen;
             wo.samples = platform::AntialiasChoice::Forced();
 #ifndef __EMSCRIPTEN__
+            // Only a window reads and keeps art on disk: headless runs and tests leave the
+            // user's folders alone, and the browser has no disk to keep it on.
+            platform::ArtCache::Use(ArtCacheFolder());
             if (platform::GameWindow::OpensOnAnyThread()) return std::make_unique<WindowFrontEnd>(e, wo);
 #endif
             auto w = platform::GameWindow::Open(wo, error);

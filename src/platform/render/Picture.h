@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +38,7 @@ public:
 private:
     std::string name_;
     int width_ = 0, height_ = 0;
+    uint64_t cacheKey_ = 0;  // of a drawing, while the art cache is on; 0 when not kept
     mutable std::unique_ptr<VectorDrawing> drawing_;  // dropped once the pixels are made
     std::unique_ptr<TextureRecipe> recipe_;
     mutable CpuTexture pixels_;

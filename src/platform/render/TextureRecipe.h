@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -44,8 +45,15 @@ public:
     bool prepared() const override { return generated(); }
     void Prepare() const override { texture(); }
     static const char* KindNames();
+    // Bumped whenever a change to the code gives different pixels for the same fields, so
+    // that art kept on disk from before is not used.
+    static constexpr uint32_t kPixelsVersion = 1;
+    // What the pixels depend on: the fields and kPixelsVersion.
+    uint64_t ContentKey() const;
 
 private:
+    // From the art cache when it has the piece, else filled (and kept there).
+    void Make() const;
     void Fill() const;
     mutable CpuTexture texture_;
     mutable std::mutex filling_;
