@@ -184,6 +184,11 @@ private:
 #ifndef __EMSCRIPTEN__
         if (opening_.valid()) {
             platform::ScopedTimer timer("start-up", "window-wait");
+            // Rather than idle, this thread makes art (the dearest first, its rows on every
+            // core) until the window is there.
+            while (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+                   platform::LazyArt::PrepareNext()) {
+            }
             Opened r = opening_.get();
             if (r.openHere) r.window = platform::GameWindow::Open(options_, r.error);
             if (!r.window) {

@@ -32,6 +32,7 @@ public:
     bool prepared() const override { return prepared_.load(std::memory_order_acquire); }
     // Makes the pixels now (safe from any thread, once).
     void Prepare() const override;
+    size_t cost() const override { return static_cast<size_t>(width_) * static_cast<size_t>(height_); }
 
     static std::unique_ptr<Picture> Load(const std::string& name, AssetLibrary& lib, std::string& error);
 

@@ -44,6 +44,7 @@ public:
     bool generated() const { return generated_.load(std::memory_order_acquire); }
     bool prepared() const override { return generated(); }
     void Prepare() const override { texture(); }
+    size_t cost() const override { return static_cast<size_t>(size) * static_cast<size_t>(size); }
     static const char* KindNames();
     // Bumped whenever a change to the code gives different pixels for the same fields, so
     // that art kept on disk from before is not used.
