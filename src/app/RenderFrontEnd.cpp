@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "platform/render/ArtCache.h"
 #include "platform/render/Camera.h"
 #include "platform/window/GameWindow.h"
+#include "platform/window/GlDriverPreload.h"
 #include "platform/render/Gl.h"
 #include "platform/render/LazyArt.h"
 #include "platform/render/ParallelRows.h"
@@ -103,6 +105,7 @@ public:
     WindowFrontEnd(platform::Engine& e, const platform::GameWindow::Options& o) : engine_(e), options_(o) {
         engine_.screen().width = o.width;
         engine_.screen().height = o.height;
+        preload_ = std::make_unique<platform::GlDriverPreload>();
         auto videoReady = std::make_shared<std::promise<void>>();
         videoReady_ = videoReady->get_future();
         opening_ = std::async(std::launch::async, [o, videoReady]() -> Opened {
@@ -124,6 +127,7 @@ public:
         platform::LazyArt::Wake();
         for (auto& t : preparing_) t.join();
         if (opening_.valid()) opening_.wait();
+        DropPreload();
         // Art first made after the preparing threads were done, such as a level's.
         platform::ArtCache::WritePending();
     }
@@ -220,8 +224,10 @@ private:
                     const bool last = shown_;
                     if (platform::LazyArt::PrepareAll(stopPreparing_) > 0) continue;
                     if (last) {
-                        // The first frame is shown: what was made for it goes to disk now.
+                        // The first frame is shown: what was made for it goes to disk now, and
+                        // the driver's first display is no longer needed.
                         platform::ArtCache::WritePending();
+                        DropPreload();
                         break;
                     }
                     platform::LazyArt::WaitForOffer(stopPreparing_, std::chrono::milliseconds(20));
@@ -229,6 +235,12 @@ private:
             });
 #endif
     }
+#ifndef __EMSCRIPTEN__
+    void DropPreload() {
+        std::lock_guard<std::mutex> lock(preloadLock_);
+        preload_.reset();
+    }
+#endif
     void Draw() {
         window_->MakeCurrent();
         if (window_->TakeContextRestored()) renderer_->ContextRestored();
@@ -240,6 +252,8 @@ private:
 #ifndef __EMSCRIPTEN__
     std::future<void> videoReady_;
     std::future<Opened> opening_;
+    std::unique_ptr<platform::GlDriverPreload> preload_;  // until the first frame is shown
+    std::mutex preloadLock_;
 #endif
     std::unique_ptr<platform::GameWindow> window_;
     platform::Renderer* renderer_ = nullptr;
