@@ -48,7 +48,7 @@ for i in range(1, n + 1):
         phases.setdefault(k, []).append(v)
 print(f"art cache: {sys.argv[3]}")
 print(f"start-up to first frame, whole process: median {statistics.median(walls)} ms over {n} runs (all: {sorted(walls)})")
-for k in ["setup", "registration", "video", "video-wait", "systems", "window", "window-wait", "first-scene-load", "first-frame", "first-draw", "first-swap", "pictures (sum)", "recipes (sum)", "art reads (sum)", "shaders (sum)", "to-first-frame", "from-launch"]:
+for k in ["setup", "registration", "video", "video-wait", "systems", "window", "prelink", "window-wait", "first-scene-load", "first-frame", "first-draw", "first-swap", "pictures (sum)", "recipes (sum)", "art reads (sum)", "shaders (sum)", "to-first-frame", "from-launch"]:
     if k in phases:
         print(f"  {k:18s} median {statistics.median(phases[k]):7.1f} ms")
 if len(phases.get("to-first-frame", [])) == n:

@@ -29,6 +29,8 @@
 #endif
 #include "platform/render/PngFile.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/ShaderSources.h"
 
 namespace app {
 
@@ -117,7 +119,14 @@ public:
                 r.window.reset();
                 r.openHere = true;
             }
-            if (r.window) r.window->ReleaseContext();
+            if (r.window) {
+                // The window is usually ready before the map is loaded: the programs the first
+                // frame draws with are linked here in the meantime.
+                platform::ScopedTimer prelinkTimer("start-up", "prelink");
+                for (const auto& p : platform::shaders::kPrograms)
+                    platform::ShaderProgram::Prelink(p.vertexLead, p.vertex, p.fragment, r.window->desktopGl());
+                r.window->ReleaseContext();
+            }
             return r;
         });
         StartPreparing();
@@ -239,6 +248,7 @@ private:
     void DropPreload() {
         std::lock_guard<std::mutex> lock(preloadLock_);
         preload_.reset();
+        platform::ShaderProgram::ForgetPrelinked();
     }
 #endif
     void Draw() {
