@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,33 @@ bool WriteOne(const std::string& folder, uint64_t key, const CpuTexture& t, unsi
         return false;
     }
     return true;
+}
+
+// Removes the oldest art files until those left fit in `limit` bytes.
+void Trim(const std::string& folder, uintmax_t limit) {
+    struct Entry {
+        fs::file_time_type when;
+        uintmax_t size;
+        fs::path path;
+    };
+    std::vector<Entry> files;
+    uintmax_t total = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        if (e.path().extension() != ".art") continue;
+        std::error_code fec;
+        const uintmax_t size = e.file_size(fec);
+        const auto when = e.last_write_time(fec);
+        if (fec) continue;
+        files.push_back({when, size, e.path()});
+        total += size;
+    }
+    if (total <= limit) return;
+    std::sort(files.begin(), files.end(), [](const Entry& a, const Entry& b) { return a.when < b.when; });
+    for (const Entry& f : files) {
+        if (total <= limit) break;
+        if (fs::remove(f.path, ec)) total -= f.size;
+    }
 }
 
 }  // namespace
@@ -174,6 +202,7 @@ int ArtCache::WritePending() {
         if (WriteOne(folder, key, t, serial++)) ++written;
         else failed = true;
     }
+    if (written > 0) Trim(folder, kFolderLimit);
     if (failed) {
         // Nowhere to keep art: the run goes on making it, without trying the disk again.
         std::lock_guard<std::mutex> lock(s.lock);

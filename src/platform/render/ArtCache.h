@@ -30,8 +30,11 @@ public:
     // Copies `pixels` to be written under `key` by the next WritePending.
     static void Keep(uint64_t key, const CpuTexture& pixels);
     // Writes what Keep gathered; answers how many files were written. A folder that cannot be
-    // made or written turns the cache off for the rest of the run.
+    // made or written turns the cache off for the rest of the run. Pieces no longer drawn
+    // (a drawing edited, the game updated) stay until the folder holds more than
+    // kFolderLimit bytes: the oldest files then go.
     static int WritePending();
+    static constexpr uintmax_t kFolderLimit = 64u << 20;
     static size_t pending();
 
     // A 64-bit hash of bytes, chained through `seed`; the same on every machine.

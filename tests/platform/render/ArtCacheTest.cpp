@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -186,4 +187,28 @@ TEST_F(ArtCacheTest, RecipesAreKeptByEveryFieldAndReadBackIdentical) {
     EXPECT_EQ(ArtCache::pending(), 0u);
     EXPECT_EQ(generated.texture().rgba, made);
     EXPECT_EQ(generated.texture().version, 1u);
+}
+
+// Files no run reads any more are let go, oldest first, once the folder is over its limit;
+// what was just written stays.
+TEST_F(ArtCacheTest, AFolderOverItsLimitLosesItsOldestFiles) {
+    fs::create_directories(cache);
+    const auto now = fs::file_time_type::clock::now();
+    const char* names[] = {"00000000000000a1.art", "00000000000000a2.art", "00000000000000a3.art"};
+    for (int i = 0; i < 3; ++i) {
+        const fs::path f = cache / names[i];
+        std::ofstream(f) << "old";
+        fs::resize_file(f, 30u << 20);  // sparse: large by its size, not on the disk
+        fs::last_write_time(f, now - std::chrono::hours(24 * (10 - i)));
+    }
+    std::ofstream(cache / "notes.txt") << "not art: left alone";
+    (void)Load("badge");
+    ASSERT_EQ(ArtCache::WritePending(), 1);
+    EXPECT_FALSE(fs::exists(cache / names[0]));
+    EXPECT_TRUE(fs::exists(cache / names[1]));
+    EXPECT_TRUE(fs::exists(cache / names[2]));
+    EXPECT_TRUE(fs::exists(cache / "notes.txt"));
+    EXPECT_EQ(Files().size(), 4u);  // two old, the new piece, the notes
+    (void)Load("badge");
+    EXPECT_EQ(ArtCache::pending(), 0u);
 }
