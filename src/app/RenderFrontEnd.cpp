@@ -137,8 +137,9 @@ public:
         for (auto& t : preparing_) t.join();
         if (opening_.valid()) opening_.wait();
         DropPreload();
-        // Art first made after the preparing threads were done, such as a level's.
-        platform::ArtCache::WritePending();
+        // Art first made after the preparing threads were done, such as a level's; none from a
+        // run whose window never showed.
+        if (shown_) platform::ArtCache::WritePending();
     }
     void AwaitPlatform() override {
         if (videoReady_.valid()) videoReady_.wait();

@@ -191,7 +191,10 @@ TEST_F(PlayerRun, AWindowShowsTheMapOrSaysWhyNot) {
     EXPECT_NE(t.find(R"("what":"art read")"), std::string::npos);
     EXPECT_EQ(t.find(R"("what":"picture")"), std::string::npos) << t;
 
-    r = RunPlayer("--seconds 1" + Settings(), noDriverLeaks + "WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 DISPLAY=:9731 ");
+    fs::remove_all(dir / "art");
+    r = RunPlayer("--seconds 1" + Settings(), "BADGETRAIL_ART_CACHE=" + (dir / "art").string() + " " + noDriverLeaks +
+                                                  "WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 DISPLAY=:9731 ");
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find("cannot open a window"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "art"));  // nothing shown, nothing kept
 }
