@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -14,8 +16,10 @@
 #include "app/Player.h"
 #include "platform/core/Engine.h"
 #include "platform/render/AntialiasChoice.h"
+#include "platform/render/ArtCache.h"
 #include "platform/render/Camera.h"
 #include "platform/window/GameWindow.h"
+#include "platform/window/GlDriverPreload.h"
 #include "platform/render/Gl.h"
 #include "platform/render/LazyArt.h"
 #include "platform/render/ParallelRows.h"
@@ -25,10 +29,22 @@
 #endif
 #include "platform/render/PngFile.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/ShaderSources.h"
 
 namespace app {
 
 namespace {
+
+#ifndef __EMSCRIPTEN__
+// Where a window keeps its art between runs: BADGETRAIL_ART_CACHE names another folder, or
+// "off"; otherwise the user's cache folder.
+std::string ArtCacheFolder() {
+    if (const char* env = std::getenv("BADGETRAIL_ART_CACHE"); env && *env)
+        return std::string(env) == "off" ? std::string() : std::string(env);
+    return platform::ArtCache::DefaultFolder();
+}
+#endif
 
 platform::Renderer* AddRenderer(platform::Engine& e, bool desktopGl) {
     auto* r = e.AddSystem(std::make_unique<platform::Renderer>(e, desktopGl));
@@ -91,6 +107,7 @@ public:
     WindowFrontEnd(platform::Engine& e, const platform::GameWindow::Options& o) : engine_(e), options_(o) {
         engine_.screen().width = o.width;
         engine_.screen().height = o.height;
+        preload_ = std::make_unique<platform::GlDriverPreload>();
         auto videoReady = std::make_shared<std::promise<void>>();
         videoReady_ = videoReady->get_future();
         opening_ = std::async(std::launch::async, [o, videoReady]() -> Opened {
@@ -102,7 +119,14 @@ public:
                 r.window.reset();
                 r.openHere = true;
             }
-            if (r.window) r.window->ReleaseContext();
+            if (r.window) {
+                // The window is usually ready before the map is loaded: the programs the first
+                // frame draws with are linked here in the meantime.
+                platform::ScopedTimer prelinkTimer("start-up", "prelink");
+                for (const auto& p : platform::shaders::kPrograms)
+                    platform::ShaderProgram::Prelink(p.vertexLead, p.vertex, p.fragment, r.window->desktopGl());
+                r.window->ReleaseContext();
+            }
             return r;
         });
         StartPreparing();
@@ -112,6 +136,10 @@ public:
         platform::LazyArt::Wake();
         for (auto& t : preparing_) t.join();
         if (opening_.valid()) opening_.wait();
+        DropPreload();
+        // Art first made after the preparing threads were done, such as a level's; none from a
+        // run whose window never showed.
+        if (shown_) platform::ArtCache::WritePending();
     }
     void AwaitPlatform() override {
         if (videoReady_.valid()) videoReady_.wait();
@@ -170,6 +198,11 @@ private:
 #ifndef __EMSCRIPTEN__
         if (opening_.valid()) {
             platform::ScopedTimer timer("start-up", "window-wait");
+            // Rather than idle, this thread makes art (the dearest first, its rows on every
+            // core) until the window is there.
+            while (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+                   platform::LazyArt::PrepareNext()) {
+            }
             Opened r = opening_.get();
             if (r.openHere) r.window = platform::GameWindow::Open(options_, r.error);
             if (!r.window) {
@@ -200,12 +233,25 @@ private:
                 while (!stopPreparing_) {
                     const bool last = shown_;
                     if (platform::LazyArt::PrepareAll(stopPreparing_) > 0) continue;
-                    if (last) break;
+                    if (last) {
+                        // The first frame is shown: what was made for it goes to disk now, and
+                        // the driver's first display is no longer needed.
+                        platform::ArtCache::WritePending();
+                        DropPreload();
+                        break;
+                    }
                     platform::LazyArt::WaitForOffer(stopPreparing_, std::chrono::milliseconds(20));
                 }
             });
 #endif
     }
+#ifndef __EMSCRIPTEN__
+    void DropPreload() {
+        std::lock_guard<std::mutex> lock(preloadLock_);
+        preload_.reset();
+        platform::ShaderProgram::ForgetPrelinked();
+    }
+#endif
     void Draw() {
         window_->MakeCurrent();
         if (window_->TakeContextRestored()) renderer_->ContextRestored();
@@ -217,6 +263,8 @@ private:
 #ifndef __EMSCRIPTEN__
     std::future<void> videoReady_;
     std::future<Opened> opening_;
+    std::unique_ptr<platform::GlDriverPreload> preload_;  // until the first frame is shown
+    std::mutex preloadLock_;
 #endif
     std::unique_ptr<platform::GameWindow> window_;
     platform::Renderer* renderer_ = nullptr;
@@ -249,6 +297,9 @@ void InstallRenderFrontEnd() {
             wo.fullscreen = o.fullscreen;
             wo.samples = platform::AntialiasChoice::Forced();
 #ifndef __EMSCRIPTEN__
+            // Only a window reads and keeps art on disk: headless runs and tests leave the
+            // user's folders alone, and the browser has no disk to keep it on.
+            platform::ArtCache::Use(ArtCacheFolder());
             if (platform::GameWindow::OpensOnAnyThread()) return std::make_unique<WindowFrontEnd>(e, wo);
 #endif
             auto w = platform::GameWindow::Open(wo, error);

@@ -145,11 +145,13 @@ TEST_F(PlayerRun, TheWholeTrailIsWonInOneSittingAndPlayAgainStartsOver) {
 }
 
 // A headless run draws nothing, so it makes no pictures or texture recipes; a screenshot makes
-// those its frame shows. (Profiling traces one "timing" line for each piece made.)
+// those its frame shows, and keeps none of them in the user's cache folder. (Profiling traces
+// one "timing" line for each piece made.)
 TEST_F(PlayerRun, HeadlessRunMakesArtOnlyForAScreenshot) {
+    const std::string home = "HOME=" + (dir / "home").string() + " XDG_CACHE_HOME=" + (dir / "cache").string() + " ";
     auto made = [&](const std::string& extra) {
         fs::path trace = dir / "t.jsonl";
-        RunResult r = RunPlayer("--headless --seconds 1.5 --trace " + trace.string() + extra + Settings(), "BADGETRAIL_PROFILE=1 ");
+        RunResult r = RunPlayer("--headless --seconds 1.5 --trace " + trace.string() + extra + Settings(), home + "BADGETRAIL_PROFILE=1 ");
         EXPECT_EQ(r.code, 0) << r.out;
         std::string t = ReadFile(trace);
         int n = 0;
@@ -160,6 +162,8 @@ TEST_F(PlayerRun, HeadlessRunMakesArtOnlyForAScreenshot) {
     EXPECT_EQ(made(""), 0);
     EXPECT_EQ(made(" --dev --level 3"), 0);
     EXPECT_GT(made(" --screenshot " + (dir / "shot.png").string() + "@1"), 0);
+    EXPECT_FALSE(fs::exists(dir / "home" / ".cache" / "badgetrail"));
+    EXPECT_FALSE(fs::exists(dir / "cache" / "badgetrail"));  // (the GL driver may keep its shaders there)
 }
 
 // A window shows the map, and a display that cannot be reached ends the run with a reason.
@@ -169,16 +173,30 @@ TEST_F(PlayerRun, AWindowShowsTheMapOrSaysWhyNot) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xvfb-run";
     const std::string noDriverLeaks = "ASAN_OPTIONS=detect_leaks=0 ";
     fs::path shot = dir / "window.png";
-    RunResult r = RunPlayer("--seconds 1 --screenshot " + shot.string() + "@0.5" + Settings(),
-                            noDriverLeaks + "WAYLAND_DISPLAY= xvfb-run -a -s '-screen 0 1280x720x24' ");
+    const std::string window = "BADGETRAIL_ART_CACHE=" + (dir / "art").string() + " BADGETRAIL_PROFILE=1 " + noDriverLeaks +
+                               "WAYLAND_DISPLAY= xvfb-run -a -s '-screen 0 1280x720x24' ";
+    const std::string trace = " --trace " + (dir / "t.jsonl").string();
+    RunResult r = RunPlayer("--seconds 1 --screenshot " + shot.string() + "@0.5" + trace + Settings(), window);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("window: "), std::string::npos) << r.out;
     ASSERT_TRUE(fs::exists(shot)) << r.out;
     EXPECT_GT(fs::file_size(shot), 20000u);  // the map, not one flat colour
+    EXPECT_NE(ReadFile(dir / "t.jsonl").find(R"("what":"picture")"), std::string::npos);
 
-    r = RunPlayer("--seconds 1" + Settings(), noDriverLeaks + "WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 DISPLAY=:9731 ");
+    // The art the window made is kept, and the next window reads all of it.
+    EXPECT_FALSE(fs::is_empty(dir / "art"));
+    r = RunPlayer("--seconds 1" + trace + Settings(), window);
+    EXPECT_EQ(r.code, 0) << r.out;
+    const std::string t = ReadFile(dir / "t.jsonl");
+    EXPECT_NE(t.find(R"("what":"art read")"), std::string::npos);
+    EXPECT_EQ(t.find(R"("what":"picture")"), std::string::npos) << t;
+
+    fs::remove_all(dir / "art");
+    r = RunPlayer("--seconds 1" + Settings(), "BADGETRAIL_ART_CACHE=" + (dir / "art").string() + " " + noDriverLeaks +
+                                                  "WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 DISPLAY=:9731 ");
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find("cannot open a window"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "art"));  // nothing shown, nothing kept
 }
 
 // SDL2 is opened only for a window or a sound card: a headless run needs none, and a window

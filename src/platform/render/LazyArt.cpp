@@ -69,32 +69,33 @@ void LazyArt::Forget() {
     listed_ = false;
 }
 
+bool LazyArt::PrepareNext() {
+    const LazyArt* next = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(ListLock());
+        seenOffers = offers;
+        auto& busy = Busy();
+        for (const LazyArt* a : List())
+            if (!a->prepared() && (!next || a->cost() > next->cost()) &&
+                std::find(busy.begin(), busy.end(), a) == busy.end())
+                next = a;
+        if (!next) return false;
+        busy.push_back(next);
+    }
+    // Made outside the lock, so that several threads make several pieces at once.
+    next->Prepare();
+    {
+        std::lock_guard<std::mutex> lock(ListLock());
+        auto& busy = Busy();
+        busy.erase(std::find(busy.begin(), busy.end(), next));
+    }
+    Done().notify_all();
+    return true;
+}
+
 int LazyArt::PrepareAll(const std::atomic<bool>& stop) {
     int made = 0;
-    while (!stop.load()) {
-        const LazyArt* next = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(ListLock());
-            seenOffers = offers;
-            auto& busy = Busy();
-            for (const LazyArt* a : List())
-                if (!a->prepared() && std::find(busy.begin(), busy.end(), a) == busy.end()) {
-                    next = a;
-                    break;
-                }
-            if (!next) break;
-            busy.push_back(next);
-        }
-        // Made outside the lock, so that several threads make several pieces at once.
-        next->Prepare();
-        ++made;
-        {
-            std::lock_guard<std::mutex> lock(ListLock());
-            auto& busy = Busy();
-            busy.erase(std::find(busy.begin(), busy.end(), next));
-        }
-        Done().notify_all();
-    }
+    while (!stop.load() && PrepareNext()) ++made;
     return made;
 }
 

@@ -1,10 +1,12 @@
 #include "platform/render/Picture.h"
 
+#include "platform/render/ArtCache.h"
 #include "platform/render/AssetJson.h"
 #include "platform/render/TextureRecipe.h"
 #include "platform/render/VectorDrawing.h"
 #include "platform/scenefile/AssetLibrary.h"
 #include "platform/services/ScopedTimer.h"
+#include "platform/services/TextFile.h"
 
 namespace platform {
 
@@ -24,9 +26,21 @@ CpuTexture& Picture::pixels() {
 void Picture::Prepare() const {
     std::lock_guard<std::mutex> lock(preparing_);
     if (prepared()) return;
-    ScopedTimer timer("picture", name_);
-    if (drawing_) drawing_->Rasterise(pixels_);
-    else if (recipe_) pixels_ = recipe_->texture();
+    bool read = false;
+    if (drawing_ && cacheKey_) {
+        ScopedTimer timer("art read", name_);
+        read = ArtCache::Read(cacheKey_, pixels_) && pixels_.width == width_ && pixels_.height == height_;
+        if (read) ++pixels_.version;
+    }
+    if (!read) {
+        ScopedTimer timer("picture", name_);
+        if (drawing_) {
+            drawing_->Rasterise(pixels_);
+            if (cacheKey_) ArtCache::Keep(cacheKey_, pixels_);
+        } else if (recipe_) {
+            pixels_ = recipe_->texture();
+        }
+    }
     drawing_.reset();
     prepared_.store(true, std::memory_order_release);
 }
@@ -43,6 +57,10 @@ std::unique_ptr<Picture> Picture::Load(const std::string& name, AssetLibrary& li
         pic->width_ = d->pixelWidth();
         pic->height_ = d->pixelHeight();
         pic->drawing_ = std::move(d);
+        // Kept by the bytes it is drawn from: any edit to the file gives another key.
+        std::string bytes;
+        if (ArtCache::on() && ReadTextFile(lib.Locate(drawingFile), bytes))
+            pic->cacheKey_ = ArtCache::Hash(bytes.data(), bytes.size(), 0x7069637475726500ull ^ VectorDrawing::kPixelsVersion);
         pic->Offer();
         return pic;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,12 +32,14 @@ public:
     bool prepared() const override { return prepared_.load(std::memory_order_acquire); }
     // Makes the pixels now (safe from any thread, once).
     void Prepare() const override;
+    size_t cost() const override { return static_cast<size_t>(width_) * static_cast<size_t>(height_); }
 
     static std::unique_ptr<Picture> Load(const std::string& name, AssetLibrary& lib, std::string& error);
 
 private:
     std::string name_;
     int width_ = 0, height_ = 0;
+    uint64_t cacheKey_ = 0;  // of a drawing, while the art cache is on; 0 when not kept
     mutable std::unique_ptr<VectorDrawing> drawing_;  // dropped once the pixels are made
     std::unique_ptr<TextureRecipe> recipe_;
     mutable CpuTexture pixels_;

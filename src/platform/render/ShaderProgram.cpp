@@ -1,6 +1,11 @@
 #include "platform/render/ShaderProgram.h"
 
+#include <mutex>
 #include <vector>
+
+#ifndef __EMSCRIPTEN__
+#include <EGL/egl.h>
+#endif
 
 #include "platform/services/ScopedTimer.h"
 
@@ -29,7 +34,62 @@ std::string CompileFailure(GLuint s, GLenum kind) {
     return std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
 }
 
+struct Prelinked {
+    const void* context;
+    const char *lead, *vertex, *fragment;
+    bool desktop;
+    GLuint id;
+};
+std::mutex prelinkedLock;
+std::vector<Prelinked> prelinked;
+
+// Prelinked programs belong to one context: found again only with it current.
+const void* CurrentContext() {
+#ifdef __EMSCRIPTEN__
+    return nullptr;
+#else
+    return eglGetCurrentContext();
+#endif
+}
+
+// The program linked ahead for these sources in the current context, taken out of the list;
+// 0 when there is none.
+GLuint TakePrelinked(const char* lead, const char* vertex, const char* fragment, bool desktop) {
+    std::lock_guard<std::mutex> lock(prelinkedLock);
+    if (prelinked.empty()) return 0;
+    const void* context = CurrentContext();
+    for (auto it = prelinked.begin(); it != prelinked.end(); ++it)
+        if (context && it->context == context && it->lead == lead && it->vertex == vertex && it->fragment == fragment &&
+            it->desktop == desktop) {
+            GLuint id = it->id;
+            prelinked.erase(it);
+            return id;
+        }
+    return 0;
+}
+
 }  // namespace
+
+void ShaderProgram::Prelink(const char* vertexLead, const char* vertex, const char* fragment, bool desktop) {
+    const void* context = CurrentContext();
+    if (!context) return;
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexLead, vertex, desktop);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, nullptr, fragment, desktop);
+    GLuint id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glLinkProgram(id);
+    // Flagged now, gone with the program.
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    std::lock_guard<std::mutex> lock(prelinkedLock);
+    prelinked.push_back({context, vertexLead, vertex, fragment, desktop, id});
+}
+
+void ShaderProgram::ForgetPrelinked() {
+    std::lock_guard<std::mutex> lock(prelinkedLock);
+    prelinked.clear();
+}
 
 ShaderProgram::~ShaderProgram() {
     if (id_) glDeleteProgram(id_);
@@ -38,6 +98,16 @@ ShaderProgram::~ShaderProgram() {
 bool ShaderProgram::Build(const char* name, const char* vertexLead, const char* vertex, const char* fragment, bool desktop,
                           std::string& error) {
     ScopedTimer timer("shader", name);
+    if (GLuint ready = TakePrelinked(vertexLead, vertex, fragment, desktop)) {
+        GLint ok = 0;
+        glGetProgramiv(ready, GL_LINK_STATUS, &ok);
+        if (ok) {
+            id_ = ready;
+            return true;
+        }
+        // Built again below, to say what is wrong.
+        glDeleteProgram(ready);
+    }
     // Nothing is asked of the driver until the link is done: each question waits for the work
     // before it (in a browser, a round trip to the GPU process), and the compile status is
     // needed only to explain a failed link.

@@ -20,6 +20,12 @@ public:
     bool Build(const char* name, const char* vertexLead, const char* vertex, const char* fragment, bool desktop,
                std::string& error);
     GLuint id() const { return id_; }
+    // Compiles and links a program ahead in the context current on this thread: the first
+    // Build of the same sources in that context takes it as it is. (A window's thread links
+    // the game's programs while the game thread loads the map.)
+    static void Prelink(const char* vertexLead, const char* vertex, const char* fragment, bool desktop);
+    // Prelinked programs not taken yet are left to their context.
+    static void ForgetPrelinked();
     GLint Uniform(const char* name);
 
 private:

@@ -314,5 +314,11 @@ void main() {
 }
 )";
 
+const ProgramSources kPrograms[7] = {
+    {kLighting, kMeshVertex, kLitFragment},   {kLighting, kBatchVertex, kLitFragment},
+    {nullptr, kPictureVertex, kBadgeFragment}, {nullptr, kEffectVertex, kEffectFragment},
+    {nullptr, kSkyVertex, kSkyFragment},       {nullptr, kInterfaceVertex, kInterfaceFragment},
+    {nullptr, kScreenVertex, kSmoothFragment},
+};
 
 }  // namespace platform::shaders

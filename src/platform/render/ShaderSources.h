@@ -19,4 +19,13 @@ extern const char* const kInterfaceFragment;
 extern const char* const kScreenVertex;
 extern const char* const kSmoothFragment;
 
+// Every program the renderer builds, as (vertex lead, vertex, fragment): what a window may
+// link ahead while the game loads.
+struct ProgramSources {
+    const char* vertexLead;
+    const char* vertex;
+    const char* fragment;
+};
+extern const ProgramSources kPrograms[7];
+
 }  // namespace platform::shaders

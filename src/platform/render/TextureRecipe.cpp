@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/render/ArtCache.h"
 #include "platform/render/AssetJson.h"
 #include "platform/render/ParallelRows.h"
 #include "platform/services/ScopedTimer.h"
@@ -101,15 +102,44 @@ bool TextureRecipe::Read(const nlohmann::json& j, const std::string& where, std:
 
 void TextureRecipe::Generate() {
     std::lock_guard<std::mutex> lock(filling_);
-    Fill();
+    Make();
     generated_.store(true, std::memory_order_release);
+}
+
+uint64_t TextureRecipe::ContentKey() const {
+    struct {
+        uint32_t version, kind;
+        int32_t size, seed, octaves;
+        float scale, contrast, angle;
+    } fields{kPixelsVersion, static_cast<uint32_t>(kind), size, seed, octaves, scale, contrast, angle};
+    uint64_t h = ArtCache::Hash(&fields, sizeof fields, 0x7265636970650000ull);  // "recipe"
+    for (const Color& c : colors) {
+        const float rgba[4] = {c.r, c.g, c.b, c.a};
+        h = ArtCache::Hash(rgba, sizeof rgba, h);
+    }
+    return h;
+}
+
+void TextureRecipe::Make() const {
+    // The smallest are made quicker than a file is opened.
+    const bool kept = ArtCache::on() && size >= 64;
+    const uint64_t key = kept ? ContentKey() : 0;
+    if (kept) {
+        ScopedTimer timer("art read", std::to_string(size));
+        if (ArtCache::Read(key, texture_) && texture_.width == size && texture_.height == size) {
+            ++texture_.version;
+            return;
+        }
+    }
+    Fill();
+    if (kept) ArtCache::Keep(key, texture_);
 }
 
 const CpuTexture& TextureRecipe::texture() const {
     if (!generated()) {
         std::lock_guard<std::mutex> lock(filling_);
         if (!generated()) {
-            Fill();
+            Make();
             generated_.store(true, std::memory_order_release);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -43,9 +44,17 @@ public:
     bool generated() const { return generated_.load(std::memory_order_acquire); }
     bool prepared() const override { return generated(); }
     void Prepare() const override { texture(); }
+    size_t cost() const override { return static_cast<size_t>(size) * static_cast<size_t>(size); }
     static const char* KindNames();
+    // Bumped whenever a change to the code gives different pixels for the same fields, so
+    // that art kept on disk from before is not used.
+    static constexpr uint32_t kPixelsVersion = 1;
+    // What the pixels depend on: the fields and kPixelsVersion.
+    uint64_t ContentKey() const;
 
 private:
+    // From the art cache when it has the piece, else filled (and kept there).
+    void Make() const;
     void Fill() const;
     mutable CpuTexture texture_;
     mutable std::mutex filling_;

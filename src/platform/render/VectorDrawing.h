@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ namespace platform {
 // {"radial": [cx, cy], "radius": r, "colors": [...]}; every shape may have "opacity".
 class VectorDrawing {
 public:
+    // Bumped whenever a change to the rasteriser gives different pixels for the same file, so
+    // that art kept on disk from before is not used.
+    static constexpr uint32_t kPixelsVersion = 1;
     bool Read(const nlohmann::json& j, const std::string& where, std::string& error);
     // Fills `out` (rows bottom to top, straight alpha). Blocks of pixels wholly inside or
     // outside a shape are settled at once and rows are shared among the cores.

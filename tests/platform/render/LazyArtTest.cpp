@@ -178,3 +178,26 @@ TEST_F(ArtOnFirstUse, AWaitingThreadWakesForAnOfferOrAStopAndMakesTheSamePixelsA
     EXPECT_FALSE(platform::LazyArt::WaitForOffer(stop, std::chrono::seconds(60)));
     stopper.join();
 }
+
+// The dearest piece is made first, whatever order the pieces were offered in: the last one to
+// finish is then a small one.
+TEST_F(ArtOnFirstUse, PrepareNextMakesTheDearestPieceFirst) {
+    std::vector<std::unique_ptr<TextureRecipe>> recipes;
+    for (int size : {16, 64, 32}) {
+        recipes.push_back(std::make_unique<TextureRecipe>());
+        recipes.back()->size = size;
+        recipes.back()->Offer();
+    }
+    auto made = [&] {
+        std::string s;
+        for (auto& r : recipes) s += r->generated() ? '+' : '.';
+        return s;
+    };
+    ASSERT_TRUE(platform::LazyArt::PrepareNext());
+    EXPECT_EQ(made(), ".+.");
+    ASSERT_TRUE(platform::LazyArt::PrepareNext());
+    EXPECT_EQ(made(), ".++");
+    ASSERT_TRUE(platform::LazyArt::PrepareNext());
+    EXPECT_EQ(made(), "+++");
+    EXPECT_FALSE(platform::LazyArt::PrepareNext());
+}

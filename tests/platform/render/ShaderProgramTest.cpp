@@ -52,3 +52,37 @@ TEST(ShaderPrograms, BuildAndNameTheFailingShaderOrTheLink) {
         EXPECT_EQ(error.rfind(c.expect, 0), 0u) << error;
     }
 }
+
+// A program linked ahead is what the first Build of the same sources takes, once; one that
+// failed is built again so that the error names its shader.
+TEST(ShaderPrograms, APrelinkedProgramIsTakenOnceAndAFailedOneStillExplains) {
+    std::string why;
+    auto surface = OffscreenSurface::Create(16, 16, 0, why);
+    if (!surface) GTEST_SKIP() << "no GL here: " << why;
+    surface->MakeCurrent();
+
+    // The text changes after the prelink: which program Build gives shows by its uniforms.
+    std::string fragment = kFragment;
+    fragment.reserve(512);  // rewritten in place below
+    const char* const at = fragment.c_str();
+    ShaderProgram::Prelink(nullptr, kVertex, fragment.c_str(), false);
+    const std::string renamed = "in vec2 vUv;\nout vec4 oColor;\nuniform vec4 uTint0;\nvoid main() { oColor = uTint0 * vUv.x; }\n";
+    fragment.replace(0, fragment.size(), renamed);  // same buffer, new text
+    ASSERT_EQ(fragment, renamed);
+    ASSERT_EQ(fragment.c_str(), at);
+
+    ShaderProgram taken, again;
+    std::string error;
+    ASSERT_TRUE(taken.Build("probe", nullptr, kVertex, fragment.c_str(), false, error)) << error;
+    EXPECT_GE(taken.Uniform("uColor"), 0);  // the program linked ahead
+    ASSERT_TRUE(again.Build("probe", nullptr, kVertex, fragment.c_str(), false, error)) << error;
+    EXPECT_GE(again.Uniform("uTint0"), 0);  // built now: the prelinked one was taken already
+    EXPECT_NE(again.id(), taken.id());
+
+    const char* broken = "out vec4 oColor;\nvoid main() { oColor = vec4(1.0) +; }\n";
+    ShaderProgram::Prelink(nullptr, kVertex, broken, false);
+    ShaderProgram failed;
+    EXPECT_FALSE(failed.Build("probe", nullptr, kVertex, broken, false, error));
+    EXPECT_EQ(error.rfind("shader \"probe\": fragment shader: ", 0), 0u) << error;
+    ShaderProgram::ForgetPrelinked();
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <thread>
+
+namespace platform {
+
+// Starts the GL driver on a thread of its own, through a display that needs no window, while
+// SDL's video is still starting: the driver's libraries (a software renderer brings a whole
+// compiler) are then loaded and linked by the time the window's context asks for them. Where
+// there is no such display nothing happens. The display goes when this does.
+class GlDriverPreload {
+public:
+    GlDriverPreload();
+    ~GlDriverPreload();
+    GlDriverPreload(const GlDriverPreload&) = delete;
+    GlDriverPreload& operator=(const GlDriverPreload&) = delete;
+
+private:
+    std::thread thread_;
+    void* display_ = nullptr;
+};
+
+}  // namespace platform
