@@ -155,6 +155,9 @@ void SceneFrame(benchmark::State& state, const std::string& scene) {
         benchmark::RegisterBenchmark((std::string("BM_SceneFrame/") + scene).c_str(),
                                      [scene](benchmark::State& st) { SceneFrame(st, scene); })
             ->Unit(benchmark::kMillisecond)
+            // A set count: the time the benchmark library sees leaves out the wait for the
+            // picture, so it would otherwise run thousands of frames to fill its half second.
+            ->Iterations(120)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
     return true;
