@@ -220,6 +220,7 @@ private:
         engine_.screen().width = window_->drawableWidth();
         engine_.screen().height = window_->drawableHeight();
         renderer_ = AddRenderer(engine_, window_->desktopGl());
+        renderer_->DrawInto(0);  // Draw() binds the window's own
         engine_.log().Line("window: " + window_->description());
     }
     // A few threads beside the pool's rows: each takes a whole piece, so the pieces a frame

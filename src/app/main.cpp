@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "app/Player.h"
+#include "platform/render/DriverOptions.h"
 
 int main(int argc, char** argv) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     // choice stands.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
 #endif
+    platform::DriverOptions::PreferThreadedDriver();
     return app::RunPlayer(argc, argv);
 }

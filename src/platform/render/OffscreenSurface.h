@@ -24,6 +24,8 @@ public:
     void MakeCurrent();
     // Binds the framebuffer that frames draw into.
     void BindForDrawing();
+    // That framebuffer's name (it changes with Resize).
+    unsigned framebuffer() const { return fbo_; }
     // The finished frame, rows bottom to top.
     void Read(std::vector<uint8_t>& rgba);
     bool Resize(int width, int height, std::string& error);

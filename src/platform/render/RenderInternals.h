@@ -243,9 +243,14 @@ struct StreamBuffer {
         } else if (used) {
             glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
         }
-        glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+        // In pieces a threaded driver copies into its queue: a larger one it would send at
+        // once, waiting first for everything queued before it.
+        const auto* from = static_cast<const uint8_t*>(data);
+        for (size_t at = 0; at < bytes; at += kPiece)
+            glBufferSubData(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(std::min(kPiece, bytes - at)), from + at);
         used = true;
     }
+    static constexpr size_t kPiece = 4096;
 };
 
 // One mip level from the one above: each texel the mean of the 2x2 (or 2x1) below it.

@@ -23,9 +23,16 @@ void Renderer::SetEdgeSmoothing(EdgeSmoothing mode) {
     impl_->smoothingMode = mode;
 }
 
+void Renderer::DrawInto(unsigned framebuffer) {
+    impl_->knownTarget = true;
+    impl_->target = static_cast<GLint>(framebuffer);
+}
+
 void Renderer::ContextRestored() {
     auto fresh = std::make_unique<Impl>(impl_->engine, impl_->desktop);
     fresh->interfaceSource = std::move(impl_->interfaceSource);
+    fresh->knownTarget = impl_->knownTarget;
+    fresh->target = impl_->target;
     // A framebuffer refused by the lost context says nothing of the new one.
     fresh->smoothingMode = smoothing_;
     // The old names belong to the lost context: nothing to delete.

@@ -47,6 +47,9 @@ public:
     // Where the interface's draw list comes from; by default the interface system's.
     void SetInterfaceSource(std::function<const UiDrawList*()> source);
     void SetEdgeSmoothing(EdgeSmoothing mode);
+    // The framebuffer every later frame draws into (0: the window's). Until this is said, the
+    // one bound when a frame starts is asked of the driver, which makes a threaded driver wait.
+    void DrawInto(unsigned framebuffer);
     // Forgets every GPU object after the context was lost and given back; the next frame makes
     // them again from the scene's data.
     void ContextRestored();

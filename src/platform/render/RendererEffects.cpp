@@ -137,13 +137,16 @@ void Renderer::Impl::DrawEffects(const std::vector<EffectBatch>& batches, size_t
     }
 }
 
-bool Renderer::Impl::WantsSmoothing(GLint target) {
+bool Renderer::Impl::WantsSmoothing(GLint target, int w, int h) {
     if (smoothingMode == EdgeSmoothing::Off) return false;
     if (smoothingMode == EdgeSmoothing::On) return true;
-    GLint samples = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glGetIntegerv(GL_SAMPLES, &samples);
-    return samples < 2;
+    SamplesSeen& s = samplesSeen;
+    if (s.target != target || s.w != w || s.h != h) {
+        s = {target, w, h, 0};
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glGetIntegerv(GL_SAMPLES, &s.samples);
+    }
+    return s.samples < 2;
 }
 
 void Renderer::Impl::DrawSmoothed(GLint target, int w, int h) {

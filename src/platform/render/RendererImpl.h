@@ -38,6 +38,16 @@ struct Renderer::Impl {
     RenderStats stats;
     std::function<const UiDrawList*()> interfaceSource;
     EdgeSmoothing smoothingMode = EdgeSmoothing::Auto;
+    // Where frames go, when the owner has said (DrawInto); else asked each frame.
+    bool knownTarget = false;
+    GLint target = 0;
+    // The samples of the framebuffer last asked about, at that size: asked again only when
+    // either changes, as every question stops a threaded driver until it catches up.
+    struct SamplesSeen {
+        GLint target = -1;
+        int w = 0, h = 0;
+        GLint samples = 0;
+    } samplesSeen;
 
     // A software renderer (llvmpipe) clips every triangle of a draw the slow way as soon as one
     // vertex is off screen. A viewport three times the screen's size, with the projection
@@ -336,7 +346,7 @@ struct Renderer::Impl {
 
     bool SceneTarget(int w, int h);
 
-    bool WantsSmoothing(GLint target);
+    bool WantsSmoothing(GLint target, int w, int h);
 
     void DrawSmoothed(GLint target, int w, int h);
 

@@ -250,8 +250,8 @@ void Renderer::Impl::Frame() {
     if (!initialised) Init();
     if (!ok) return;
     int w = std::max(1, engine.screen().width), h = std::max(1, engine.screen().height);
-    GLint target = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    GLint target = this->target;
+    if (!knownTarget) glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     // The context may have been used by someone else since the last frame.
     curProgram = curVao = curTexture = 0;
     curBlend = Blend::Off;
@@ -271,7 +271,7 @@ void Renderer::Impl::Frame() {
     size_t start = 0;
     for (size_t i = 0; i < cams.size(); ++i)
         if (cams[i]->clearMode != Camera::ClearMode::DepthOnly) start = i;
-    bool smoothing = !cams.empty() && WantsSmoothing(target) && SceneTarget(w, h);
+    bool smoothing = !cams.empty() && WantsSmoothing(target, w, h) && SceneTarget(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(smoothing ? sceneFbo : target));
     if (cams.empty()) {
         glViewport(0, 0, w, h);
@@ -287,6 +287,9 @@ void Renderer::Impl::Frame() {
     DrawInterface(w, h);
     BindVao(0);
     glUseProgram(0);
+    // Hands the frame's last commands to the driver now: a threaded driver starts on them
+    // instead of leaving them for whoever waits on the frame next (the swap, a read).
+    glFlush();
 }
 
 }  // namespace platform

@@ -159,3 +159,31 @@ TEST(RenderedPixels, GrayscaleAmountGreysOnlyThatSpritesOwnMaterial) {
     }
     EXPECT_FLOAT_EQ(right->material().GetFloat("_GrayscaleAmount"), 0);
 }
+
+// Enough casters that the frame's effect quads go up in more than one piece: the nearest shadow,
+// drawn last, lies in the last piece. Told the framebuffer, the renderer draws the same.
+TEST(RenderedPixels, ShadowsPastTheFirstUploadPieceStillShow) {
+    std::string scene = R"({"objects": [
+  {"name": "Cam", "tag": "MainCamera", "position": [0, 1, -5], "components": [ {"type": "Camera", "fieldOfView": 60} ]},
+  {"name": "Sun", "rotation": [50, 20, 0], "components": [ {"type": "Light"} ]},
+  {"name": "Sky", "components": [ {"type": "Sky", "sun": "Sun", "cloudCover": 0, "fog": false} ]},
+  {"name": "Floor", "components": [ {"type": "MeshRenderer", "shape": "plane", "size": [80, 1, 80], "color": "#ffffff"} ]},
+  {"name": "Floater", "position": [-1.5, 0.8, 2], "components": [
+      {"type": "MeshRenderer", "shape": "sphere", "size": [0.6, 0.6, 0.6], "color": "#3050ff", "castShadow": true, "shadowSize": 1.2} ]})";
+    for (int i = 0; i < 60; ++i)
+        scene += R"(,
+  {"name": "Far)" + std::to_string(i) + R"(", "position": [)" + std::to_string(-12 + i * 0.4) + R"(, 0.3, 25], "components": [
+      {"type": "MeshRenderer", "shape": "box", "size": [0.2, 0.2, 0.2], "castShadow": true, "shadowSize": 0.3} ]})";
+    scene += "\n]}";
+    RenderTestWorld w(160, 120);
+    ASSERT_EQ(w.Load(scene), "");
+    OPEN_GL_OR_SKIP(w);
+    Camera* cam = Camera::Main();
+    const Vec3 under = cam->WorldToScreenPoint({-1.5f, 0, 1.55f}), away = cam->WorldToScreenPoint({0.2f, 0, 1.55f});
+    for (bool told : {false, true}) {
+        if (told) w.renderer->DrawInto(w.surface->framebuffer());
+        w.Draw();
+        EXPECT_LT(Brightness(w.At(under)) + 40, Brightness(w.At(away))) << (told ? "told the framebuffer" : "asked for it");
+        EXPECT_TRUE(SkyLike(w.At(80, 115))) << (told ? "told the framebuffer" : "asked for it");
+    }
+}
