@@ -12,6 +12,7 @@
 #include "platform/render/TextureRecipe.h"
 #include "platform/render/VectorDrawing.h"
 #include "platform/scenefile/AssetLibrary.h"
+#include "platform/render/DirectDrawing.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -48,14 +49,7 @@ protected:
         EXPECT_TRUE(p) << error;
         return p ? p->pixels() : CpuTexture{};
     }
-    static CpuTexture Direct(const char* json) {
-        VectorDrawing d;
-        std::string error;
-        EXPECT_TRUE(d.Read(nlohmann::json::parse(json), "direct", error)) << error;
-        CpuTexture t;
-        d.Rasterise(t);
-        return t;
-    }
+    static CpuTexture Direct(const char* json) { return test::DirectDrawing(json); }
     std::vector<fs::path> Files() {
         std::vector<fs::path> out;
         std::error_code ec;

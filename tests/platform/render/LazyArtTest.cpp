@@ -12,6 +12,7 @@
 #include "platform/render/TextureRecipe.h"
 #include "platform/render/VectorDrawing.h"
 #include "platform/scenefile/AssetLibrary.h"
+#include "platform/render/DirectDrawing.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -43,14 +44,7 @@ protected:
         lib.reset();
         fs::remove_all(dir);
     }
-    static CpuTexture Direct(const char* json) {
-        VectorDrawing d;
-        std::string error;
-        EXPECT_TRUE(d.Read(nlohmann::json::parse(json), "direct", error)) << error;
-        CpuTexture t;
-        d.Rasterise(t);
-        return t;
-    }
+    static CpuTexture Direct(const char* json) { return test::DirectDrawing(json); }
 };
 
 }  // namespace
