@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -198,10 +201,17 @@ private:
             }
         }
         if (Short(negative ? start + 1 : start, q, negative, out)) return true;
-        double d;
-        auto r = std::from_chars(start, q, d);
+        // strtod, as the library reads: floating-point from_chars is missing from the browser
+        // build's standard library. It wants a terminated copy and a '.' for the decimal point.
+        char text[64];
+        const auto length = static_cast<size_t>(q - start);
+        if (length >= sizeof text || *std::localeconv()->decimal_point != '.') return false;
+        std::memcpy(text, start, length);
+        text[length] = '\0';
+        char* stop = nullptr;
+        const double d = std::strtod(text, &stop);
         // Out of a double's range either way: the checking reader decides what that is.
-        if (r.ec != std::errc() || r.ptr != q || !std::isfinite(d) || (d == 0 && !Zero(start, q))) return false;
+        if (stop != text + length || !std::isfinite(d) || (d == 0 && !Zero(start, q))) return false;
         out = d;
         return true;
     }
