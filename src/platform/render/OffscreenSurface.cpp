@@ -26,16 +26,9 @@ bool HasExtension(const char* list, const char* name) {
 
 EGLDisplay OpenDisplay(bool& surfaceless) {
     surfaceless = false;
-    const char* clientExt = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (HasExtension(clientExt, "EGL_MESA_platform_surfaceless")) {
-        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay) {
-            EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-            if (d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr)) {
-                surfaceless = true;
-                return d;
-            }
-        }
+    if (EGLDisplay d = OffscreenSurface::OpenSurfacelessDisplay()) {
+        surfaceless = true;
+        return d;
     }
     EGLDisplay d = eglGetDisplay(EGL_DEFAULT_DISPLAY);
     if (d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr)) return d;
@@ -43,6 +36,15 @@ EGLDisplay OpenDisplay(bool& surfaceless) {
 }
 
 }  // namespace
+
+void* OffscreenSurface::OpenSurfacelessDisplay() {
+    const char* clientExt = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!HasExtension(clientExt, "EGL_MESA_platform_surfaceless")) return nullptr;
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) return nullptr;
+    EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    return d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr) ? d : nullptr;
+}
 
 std::unique_ptr<OffscreenSurface> OffscreenSurface::Create(int width, int height, int samples, std::string& error) {
     std::unique_ptr<OffscreenSurface> s(new OffscreenSurface());

@@ -18,6 +18,9 @@ public:
     // Null with `error` set when no context can be had here. `samples` > 1 smooths edges by
     // multisampling; below 0 they are chosen for the renderer (AntialiasChoice).
     static std::unique_ptr<OffscreenSurface> Create(int width, int height, int samples, std::string& error);
+    // An initialised EGL display on Mesa's surfaceless platform, or null where there is none.
+    // The caller terminates it.
+    static void* OpenSurfacelessDisplay();
 
     int width() const { return width_; }
     int height() const { return height_; }
