@@ -9,12 +9,13 @@
 
 namespace platform {
 
-bool AssetJson::Load(AssetLibrary& lib, const std::string& relative, nlohmann::json& out, std::string& error) {
+bool AssetJson::Load(AssetLibrary& lib, const std::string& relative, nlohmann::json& out, std::string& error,
+                     std::string* text) {
     auto file = lib.Locate(relative);
     if (file.empty()) { error = "no file " + relative + " in the assets"; return false; }
     ComponentRegistry none;
     SceneFileLoader reader(none, lib);
-    if (!reader.ReadJson(file, out, error)) return false;
+    if (!reader.ReadJson(file, out, error, text)) return false;
     if (!out.is_object()) { error = file.string() + ": expected an object {...}"; return false; }
     return true;
 }

@@ -16,8 +16,10 @@ class AssetJson {
 public:
     AssetJson(const nlohmann::json& object, std::string where) : j_(object), where_(std::move(where)) {}
 
-    // Reads a whole asset file (JSON with comments) from below the asset folders.
-    static bool Load(AssetLibrary& lib, const std::string& relative, nlohmann::json& out, std::string& error);
+    // Reads a whole asset file (JSON with comments) from below the asset folders; `text`, when
+    // given, keeps its bytes.
+    static bool Load(AssetLibrary& lib, const std::string& relative, nlohmann::json& out, std::string& error,
+                     std::string* text = nullptr);
 
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }

@@ -6,7 +6,6 @@
 #include "platform/render/VectorDrawing.h"
 #include "platform/scenefile/AssetLibrary.h"
 #include "platform/services/ScopedTimer.h"
-#include "platform/services/TextFile.h"
 
 namespace platform {
 
@@ -51,15 +50,15 @@ std::unique_ptr<Picture> Picture::Load(const std::string& name, AssetLibrary& li
     std::string drawingFile = "pictures/" + name + ".json", recipeFile = "recipes/" + name + ".json";
     nlohmann::json j;
     if (!lib.Locate(drawingFile).empty()) {
-        if (!AssetJson::Load(lib, drawingFile, j, error)) return nullptr;
+        std::string bytes;
+        if (!AssetJson::Load(lib, drawingFile, j, error, ArtCache::on() ? &bytes : nullptr)) return nullptr;
         auto d = std::make_unique<VectorDrawing>();
         if (!d->Read(j, lib.Locate(drawingFile).string(), error)) return nullptr;
         pic->width_ = d->pixelWidth();
         pic->height_ = d->pixelHeight();
         pic->drawing_ = std::move(d);
         // Kept by the bytes it is drawn from: any edit to the file gives another key.
-        std::string bytes;
-        if (ArtCache::on() && ReadTextFile(lib.Locate(drawingFile), bytes))
+        if (ArtCache::on())
             pic->cacheKey_ = ArtCache::Hash(bytes.data(), bytes.size(), 0x7069637475726500ull ^ VectorDrawing::kPixelsVersion);
         pic->Offer();
         return pic;

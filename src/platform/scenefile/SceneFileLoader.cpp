@@ -153,7 +153,7 @@ bool SceneFileLoader::ParseJson(const std::string& text, const std::string& labe
     return true;
 }
 
-bool SceneFileLoader::ReadJson(const std::filesystem::path& file, json& out, std::string& error) const {
+bool SceneFileLoader::ReadJson(const std::filesystem::path& file, json& out, std::string& error, std::string* kept) const {
     std::error_code ec;
     auto size = std::filesystem::file_size(file, ec);
     if (ec) { error = file.string() + ": cannot read: " + ec.message(); return false; }
@@ -166,7 +166,9 @@ bool SceneFileLoader::ReadJson(const std::filesystem::path& file, json& out, std
     if (!ReadTextFile(file, text)) { error = file.string() + ": cannot open"; return false; }
     // A file that grew since it was measured is held to the limit all the same.
     if (text.size() > size) text.resize(static_cast<size_t>(size));
-    return ParseJson(text, file.string(), out, error);
+    if (!ParseJson(text, file.string(), out, error)) return false;
+    if (kept) *kept = std::move(text);
+    return true;
 }
 
 // One build: the objects made so far, the reference fix-ups, the checks after them.

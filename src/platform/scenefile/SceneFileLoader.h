@@ -25,7 +25,9 @@ class SceneFileLoader {
 public:
     SceneFileLoader(ComponentRegistry& registry, AssetLibrary& assets, SceneFileLimits limits = {});
 
-    bool ReadJson(const std::filesystem::path& file, nlohmann::json& out, std::string& error) const;
+    // `text`, when given, keeps the file's bytes as read.
+    bool ReadJson(const std::filesystem::path& file, nlohmann::json& out, std::string& error,
+                  std::string* text = nullptr) const;
     bool ParseJson(const std::string& text, const std::string& label, nlohmann::json& out, std::string& error) const;
 
     // A scene document {"objects": [...]} into root objects outside the world.
