@@ -34,6 +34,17 @@ std::string CompileFailure(GLuint s, GLenum kind) {
     return std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
 }
 
+// Compiles both stages and links them; the stages stay for the caller to ask about and delete.
+GLuint CompileAndLink(const char* lead, const char* vertex, const char* fragment, bool desktop, GLuint& vs, GLuint& fs) {
+    vs = Compile(GL_VERTEX_SHADER, lead, vertex, desktop);
+    fs = Compile(GL_FRAGMENT_SHADER, nullptr, fragment, desktop);
+    GLuint id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glLinkProgram(id);
+    return id;
+}
+
 struct Prelinked {
     const void* context;
     const char *lead, *vertex, *fragment;
@@ -73,12 +84,8 @@ GLuint TakePrelinked(const char* lead, const char* vertex, const char* fragment,
 void ShaderProgram::Prelink(const char* vertexLead, const char* vertex, const char* fragment, bool desktop) {
     const void* context = CurrentContext();
     if (!context) return;
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexLead, vertex, desktop);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, nullptr, fragment, desktop);
-    GLuint id = glCreateProgram();
-    glAttachShader(id, vs);
-    glAttachShader(id, fs);
-    glLinkProgram(id);
+    GLuint vs = 0, fs = 0;
+    GLuint id = CompileAndLink(vertexLead, vertex, fragment, desktop, vs, fs);
     // Flagged now, gone with the program.
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -111,12 +118,8 @@ bool ShaderProgram::Build(const char* name, const char* vertexLead, const char* 
     // Nothing is asked of the driver until the link is done: each question waits for the work
     // before it (in a browser, a round trip to the GPU process), and the compile status is
     // needed only to explain a failed link.
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexLead, vertex, desktop);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, nullptr, fragment, desktop);
-    id_ = glCreateProgram();
-    glAttachShader(id_, vs);
-    glAttachShader(id_, fs);
-    glLinkProgram(id_);
+    GLuint vs = 0, fs = 0;
+    id_ = CompileAndLink(vertexLead, vertex, fragment, desktop, vs, fs);
     GLint ok = 0;
     glGetProgramiv(id_, GL_LINK_STATUS, &ok);
     if (!ok) {
