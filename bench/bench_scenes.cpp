@@ -17,6 +17,7 @@
 
 #include "app/Registration.h"
 #include "platform/core/Engine.h"
+#include "platform/render/AntialiasChoice.h"
 #include "platform/render/DriverOptions.h"
 #include "platform/render/OffscreenSurface.h"
 #include "platform/render/Renderer.h"
@@ -88,6 +89,9 @@ struct SceneRun {
         if (!surface) return;
         renderer = engine->AddSystem(std::make_unique<Renderer>(*engine));
         renderer->DrawInto(surface->framebuffer());
+        // BADGETRAIL_SMOOTHING=0 or 1, as for the player, to weigh the edge-smoothing pass.
+        if (int smoothing = AntialiasChoice::SmoothingForced(); smoothing >= 0)
+            renderer->SetEdgeSmoothing(smoothing ? Renderer::EdgeSmoothing::On : Renderer::EdgeSmoothing::Off);
         auto load = engine->LoadSceneAdditive(scene);
         engine->Frame(kDt);
         if (load->failed()) { error = load->error(); return; }
@@ -108,10 +112,11 @@ void SceneFrame(benchmark::State& state, const std::string& scene) {
     SceneRun run(scene);
     if (!run.ok()) { state.SkipWithError(run.error.c_str()); return; }
     const DriverThreads driver;
-    double rebuilds = 0, uploads = 0, frameCpu = 0, renderCpu = 0, finishCpu = 0;
+    double rebuilds = 0, uploads = 0, frameCpu = 0, renderCpu = 0, finishCpu = 0, wall = 0;
     const double command0 = DriverThreads::Sum(driver.command), raster0 = DriverThreads::Sum(driver.raster);
     const double process0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
+        const double w0 = Seconds(CLOCK_MONOTONIC);
         double t0 = ThreadCpu();
         run.engine->Frame(kDt);
         double t1 = ThreadCpu();
@@ -125,6 +130,7 @@ void SceneFrame(benchmark::State& state, const std::string& scene) {
         double t3 = ThreadCpu();
         run.surface->Finish();
         finishCpu += ThreadCpu() - t3;
+        wall += Seconds(CLOCK_MONOTONIC) - w0;
         state.ResumeTiming();
     }
     const auto perFrame = [&](double seconds) { return seconds * 1e3 / static_cast<double>(state.iterations()); };
@@ -146,6 +152,9 @@ void SceneFrame(benchmark::State& state, const std::string& scene) {
     state.counters["driverMs"] = perFrame(DriverThreads::Sum(driver.command) - command0);
     state.counters["rasterMs"] = perFrame(DriverThreads::Sum(driver.raster) - raster0);
     state.counters["processMs"] = perFrame(Seconds(CLOCK_PROCESS_CPUTIME_ID) - process0);
+    // A frame from its start to the finished picture, on the clock: what bounds the frame rate
+    // before the picture is shown.
+    state.counters["wallMs"] = perFrame(wall);
 }
 
 [[maybe_unused]] const bool registered = [] {

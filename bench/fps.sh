@@ -2,7 +2,8 @@
 # Frames per second of every scene in a real window under Xvfb with Mesa's software renderer
 # (llvmpipe) at 1280x720: bench/fps.sh [SECONDS] [BINARY]. A windowed run's game time follows the
 # clock, so the state lines of the trace (every 60 frames) give the rate; the first two seconds
-# (start-up, first uploads) are left out and the median of the rest is reported.
+# (start-up, first uploads) are left out and the median of the rest is reported. SCENES="Map Scene3"
+# measures only those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_RUN=${1:-8}
@@ -11,7 +12,7 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 uptime
-for scene in Map Scene1 Scene2 Scene3 Scene4 Scene5 Scene6 Showcase; do
+for scene in ${SCENES:-Map Scene1 Scene2 Scene3 Scene4 Scene5 Scene6 Showcase}; do
   start=()
   [[ $scene != Map ]] && start=(--scene "$scene")
   rm -rf "$WORK/settings"

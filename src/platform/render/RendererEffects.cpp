@@ -139,14 +139,19 @@ void Renderer::Impl::DrawEffects(const std::vector<EffectBatch>& batches, size_t
 
 bool Renderer::Impl::WantsSmoothing(GLint target, int w, int h) {
     if (smoothingMode == EdgeSmoothing::Off) return false;
-    if (smoothingMode == EdgeSmoothing::On) return true;
     SamplesSeen& s = samplesSeen;
     if (s.target != target || s.w != w || s.h != h) {
-        s = {target, w, h, 0};
+        s = {target, w, h, 0, false};
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glGetIntegerv(GL_SAMPLES, &s.samples);
+        GLint type = GL_NONE, bits = 0;
+        const GLenum depth = target == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depth, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type != GL_NONE)
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depth, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+        s.depth = bits > 0;
     }
-    return s.samples < 2;
+    return smoothingMode == EdgeSmoothing::On || s.samples < 2;
 }
 
 void Renderer::Impl::DrawSmoothed(GLint target, int w, int h) {
@@ -156,16 +161,31 @@ void Renderer::Impl::DrawSmoothed(GLint target, int w, int h) {
     DepthWrite(false);
     SetBlend(Blend::Off);
     Cull(0);
-    UseProgram(smooth);
-    glUniform2f(smoothTexel, 1.f / static_cast<float>(w), 1.f / static_cast<float>(h));
-    glUniform1i(smoothSearch, 6);
     glBindTexture(GL_TEXTURE_2D, sceneColor);
     curTexture = sceneColor;
     BindVao(emptyVao);
+    const bool marked = samplesSeen.depth;
+    if (marked) {
+        // Flat pixels are copied and marked far (1), the rest near (0); the full pass, drawn
+        // between them, then passes only where a pixel is not flat.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        DepthWrite(true);
+        UseProgram(smoothMark);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthFunc(GL_GREATER);
+        DepthWrite(false);
+        ++stats.drawCalls;
+        ++stats.triangles;
+    }
+    UseProgram(smooth);
+    glUniform2f(smoothTexel, 1.f / static_cast<float>(w), 1.f / static_cast<float>(h));
+    glUniform1i(smoothSearch, 6);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     ++stats.triangles;
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     stats.edgeSmoothing = true;
 }
 

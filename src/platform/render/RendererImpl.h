@@ -47,6 +47,7 @@ struct Renderer::Impl {
         GLint target = -1;
         int w = 0, h = 0;
         GLint samples = 0;
+        bool depth = false;  // the smoothing can mark its flat pixels in the target's depth
     } samplesSeen;
 
     // A software renderer (llvmpipe) clips every triangle of a draw the slow way as soon as one
@@ -57,7 +58,7 @@ struct Renderer::Impl {
     bool guardChecked = false;
     GLint maxViewport[2] = {0, 0};
 
-    ShaderProgram lit, litBatch, picture, effect, sky, ui, smooth;
+    ShaderProgram lit, litBatch, picture, effect, sky, ui, smooth, smoothMark;
     struct LitLocs {
         GLint viewProj, model, normalMat, color, lit, camPos, lightCount, lightDir, lightColor, ambient, fogColor, fogRange;
     } litLoc{}, litBatchLoc{};

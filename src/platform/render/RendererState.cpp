@@ -15,7 +15,8 @@ bool Renderer::Impl::Init() {
         !effect.Build("effect", nullptr, shaders::kEffectVertex, shaders::kEffectFragment, desktop, err) ||
         !sky.Build("sky", nullptr, shaders::kSkyVertex, shaders::kSkyFragment, desktop, err) ||
         !ui.Build("interface", nullptr, shaders::kInterfaceVertex, shaders::kInterfaceFragment, desktop, err) ||
-        !smooth.Build("smoothing", nullptr, shaders::kScreenVertex, shaders::kSmoothFragment, desktop, err)) {
+        !smooth.Build("smoothing", nullptr, shaders::kScreenVertex, shaders::kSmoothFragment, desktop, err) ||
+        !smoothMark.Build("smoothing marks", nullptr, shaders::kScreenVertex, shaders::kSmoothMarkFragment, desktop, err)) {
         error = err;
         engine.log().Error("renderer: " + err);
         return false;
@@ -44,7 +45,7 @@ bool Renderer::Impl::Init() {
     uiScreen = ui.Uniform("uScreen");
     smoothTexel = smooth.Uniform("uTexel");
     smoothSearch = smooth.Uniform("uSearch");
-    for (ShaderProgram* p : {&lit, &litBatch, &picture, &effect, &sky, &ui, &smooth}) {
+    for (ShaderProgram* p : {&lit, &litBatch, &picture, &effect, &sky, &ui, &smooth, &smoothMark}) {
         glUseProgram(p->id());
         for (const char* name : {"uTex", "uClouds", "uScene"}) {
             GLint t = p->Uniform(name);

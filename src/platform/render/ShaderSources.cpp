@@ -1,5 +1,9 @@
 #include "platform/render/ShaderSources.h"
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 namespace platform::shaders {
 
 // Soft light for a low-poly look: squared half-Lambert per light and a sky-tinted ambient that
@@ -232,16 +236,31 @@ void main() {
 // asks; lone pixels are blended with their neighbours. Flat colour is left as it is.
 // The search runs to a uniform, not a constant: a loop the compiler cannot unroll is one a
 // software renderer leaves as soon as no pixel of a block needs it, and most blocks are flat.
-const char* const kSmoothFragment = R"(
+// The marking pass copies the picture and tells by depth which pixels are not flat, so that
+// the full pass runs only there: a software renderer skips the blocks the depth test rejects
+// before shading them, where a branch inside the shader would still cost every pixel.
+// Both passes start with the same look at a pixel's neighbours, so they agree on which are flat.
+namespace {
+
+// Shader text put together from shared pieces while compiling.
+template <size_t... N>
+constexpr auto Joined(const char (&... parts)[N]) {
+    std::array<char, (N + ...) - sizeof...(N) + 1> out{};
+    size_t at = 0;
+    for (std::string_view part : {std::string_view(parts, N - 1)...})
+        for (char c : part) out[at++] = c;
+    return out;
+}
+
+constexpr char kSmoothCommon[] = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
-uniform vec2 uTexel;
-uniform int uSearch;   // steps along an edge, each way
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-float LumaAt(vec2 uv) { return Luma(texture(uScene, uv).rgb); }
 float LumaAt(ivec2 p, ivec2 last) { return Luma(texelFetch(uScene, clamp(p, ivec2(0), last), 0).rgb); }
-void main() {
+)";
+
+constexpr char kSmoothLook[] = R"(
     ivec2 p = ivec2(gl_FragCoord.xy);
     ivec2 last = textureSize(uScene, 0) - 1;
     vec3 centre = texelFetch(uScene, p, 0).rgb;
@@ -252,6 +271,20 @@ void main() {
     float lo = min(min(min(n, s), min(e, w)), m);
     float range = hi - lo;
     bool plain = range < max(0.04, hi * 0.12);
+)";
+
+constexpr auto kSmoothMarkText = Joined(kSmoothCommon, R"(
+void main() {)", kSmoothLook, R"(
+    fragColor = vec4(centre, 1.0);
+    gl_FragDepth = plain ? 1.0 : 0.0;
+}
+)");
+
+constexpr auto kSmoothText = Joined(kSmoothCommon, R"(
+uniform vec2 uTexel;
+uniform int uSearch;   // steps along an edge, each way
+float LumaAt(vec2 uv) { return Luma(texture(uScene, uv).rgb); }
+void main() {)", kSmoothLook, R"(
     if (plain) {
         fragColor = vec4(centre, 1.0);
         return;
@@ -312,13 +345,18 @@ void main() {
     else at.x += shift * across;
     fragColor = vec4(texture(uScene, at).rgb, 1.0);
 }
-)";
+)");
 
-const ProgramSources kPrograms[7] = {
+}  // namespace
+
+const char* const kSmoothFragment = kSmoothText.data();
+const char* const kSmoothMarkFragment = kSmoothMarkText.data();
+
+const ProgramSources kPrograms[8] = {
     {kLighting, kMeshVertex, kLitFragment},   {kLighting, kBatchVertex, kLitFragment},
     {nullptr, kPictureVertex, kBadgeFragment}, {nullptr, kEffectVertex, kEffectFragment},
     {nullptr, kSkyVertex, kSkyFragment},       {nullptr, kInterfaceVertex, kInterfaceFragment},
-    {nullptr, kScreenVertex, kSmoothFragment},
+    {nullptr, kScreenVertex, kSmoothFragment},  {nullptr, kScreenVertex, kSmoothMarkFragment},
 };
 
 }  // namespace platform::shaders

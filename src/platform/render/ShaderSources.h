@@ -18,6 +18,7 @@ extern const char* const kInterfaceVertex;
 extern const char* const kInterfaceFragment;
 extern const char* const kScreenVertex;
 extern const char* const kSmoothFragment;
+extern const char* const kSmoothMarkFragment;
 
 // Every program the renderer builds, as (vertex lead, vertex, fragment): what a window may
 // link ahead while the game loads.
@@ -26,6 +27,6 @@ struct ProgramSources {
     const char* vertex;
     const char* fragment;
 };
-extern const ProgramSources kPrograms[7];
+extern const ProgramSources kPrograms[8];
 
 }  // namespace platform::shaders

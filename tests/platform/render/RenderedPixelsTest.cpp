@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/render/Camera.h"
+#include "platform/render/Gl.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTestWorld.h"
 #include "platform/render/SpriteRenderer.h"
@@ -186,4 +187,39 @@ TEST(RenderedPixels, ShadowsPastTheFirstUploadPieceStillShow) {
         EXPECT_LT(Brightness(w.At(under)) + 40, Brightness(w.At(away))) << (told ? "told the framebuffer" : "asked for it");
         EXPECT_TRUE(SkyLike(w.At(80, 115))) << (told ? "told the framebuffer" : "asked for it");
     }
+}
+
+// Edge smoothing marks its flat pixels in the target's depth and smooths only the rest; a
+// target without depth gets the one full pass. Both must give the same picture, and one that
+// is not the unsmoothed one.
+TEST(RenderedPixels, EdgeSmoothingGivesOnePictureWithOrWithoutATargetDepth) {
+    RenderTestWorld w(160, 120);
+    ASSERT_EQ(w.Load(kFixture), "");
+    OPEN_GL_OR_SKIP(w);
+    w.surface->MakeCurrent();
+    GLuint colourOnly = 0, colour = 0;
+    glGenFramebuffers(1, &colourOnly);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 160, 120);
+    glBindFramebuffer(GL_FRAMEBUFFER, colourOnly);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    auto draw = [&](Renderer::EdgeSmoothing mode, GLuint target) {
+        w.renderer->SetEdgeSmoothing(mode);
+        w.renderer->DrawInto(target);
+        w.engine->Render();
+        std::vector<uint8_t> rgba(160 * 120 * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glReadPixels(0, 0, 160, 120, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    const auto marked = draw(Renderer::EdgeSmoothing::On, w.surface->framebuffer());
+    EXPECT_TRUE(w.renderer->stats().edgeSmoothing);
+    const auto onePass = draw(Renderer::EdgeSmoothing::On, colourOnly);
+    const auto plain = draw(Renderer::EdgeSmoothing::Off, w.surface->framebuffer());
+    EXPECT_TRUE(marked == onePass) << "the marked smoothing changed the picture";
+    EXPECT_FALSE(marked == plain) << "nothing was smoothed";
+    glDeleteFramebuffers(1, &colourOnly);
+    glDeleteRenderbuffers(1, &colour);
 }
