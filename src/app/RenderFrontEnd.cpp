@@ -108,6 +108,8 @@ public:
         engine_.screen().width = o.width;
         engine_.screen().height = o.height;
         preload_ = std::make_unique<platform::GlDriverPreload>();
+        // Programs linked ahead are known again by SDL's context, EGL's or GLX's alike.
+        platform::ShaderProgram::SetContextQuery(&platform::GameWindow::CurrentContext);
         auto videoReady = std::make_shared<std::promise<void>>();
         videoReady_ = videoReady->get_future();
         opening_ = std::async(std::launch::async, [o, videoReady]() -> Opened {
@@ -137,6 +139,7 @@ public:
         for (auto& t : preparing_) t.join();
         if (opening_.valid()) opening_.wait();
         DropPreload();
+        platform::ShaderProgram::SetContextQuery(nullptr);
         // Art first made after the preparing threads were done, such as a level's; none from a
         // run whose window never showed.
         if (shown_) platform::ArtCache::WritePending();

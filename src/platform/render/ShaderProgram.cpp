@@ -1,5 +1,6 @@
 #include "platform/render/ShaderProgram.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -54,14 +55,17 @@ struct Prelinked {
 std::mutex prelinkedLock;
 std::vector<Prelinked> prelinked;
 
-// Prelinked programs belong to one context: found again only with it current.
-const void* CurrentContext() {
+const void* EglContext() {
 #ifdef __EMSCRIPTEN__
     return nullptr;
 #else
     return eglGetCurrentContext();
 #endif
 }
+std::atomic<ShaderProgram::ContextQuery> contextQuery{&EglContext};
+
+// Prelinked programs belong to one context: found again only with it current.
+const void* CurrentContext() { return contextQuery.load()(); }
 
 // The program linked ahead for these sources in the current context, taken out of the list;
 // 0 when there is none.
@@ -92,6 +96,8 @@ void ShaderProgram::Prelink(const char* vertexLead, const char* vertex, const ch
     std::lock_guard<std::mutex> lock(prelinkedLock);
     prelinked.push_back({context, vertexLead, vertex, fragment, desktop, id});
 }
+
+void ShaderProgram::SetContextQuery(ContextQuery query) { contextQuery = query ? query : &EglContext; }
 
 void ShaderProgram::ForgetPrelinked() {
     std::lock_guard<std::mutex> lock(prelinkedLock);

@@ -26,6 +26,10 @@ public:
     static void Prelink(const char* vertexLead, const char* vertex, const char* fragment, bool desktop);
     // Prelinked programs not taken yet are left to their context.
     static void ForgetPrelinked();
+    // What tells the context current on this thread apart from others: EGL's current context
+    // unless a window made through another API (GLX) gives its own.
+    using ContextQuery = const void* (*)();
+    static void SetContextQuery(ContextQuery query);
     GLint Uniform(const char* name);
 
 private:

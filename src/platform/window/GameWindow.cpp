@@ -85,9 +85,11 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Options& o, std::string& erro
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    // On X11, EGL starts the driver once where GLX first opens a throwaway context to ask
-    // what it can do.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // On X11, GLX rather than EGL: with a software renderer, Mesa's EGL sends every shown
+    // frame to the X server through its socket, where GLX hands it over in shared memory.
+    // That costs the map about a tenth of its frame rate, more than GLX's throwaway context
+    // costs at start-up.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
     std::optional<ScopedTimer> videoTimer(std::in_place, "start-up", "video");
     const bool videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     videoTimer.reset();
@@ -110,8 +112,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Options& o, std::string& erro
     const Api* api = nullptr;
     std::string last;
     if (!MakeWindow(o, samples, nullptr, win, ctx, api, last)) {
-        // An X server without EGL: GLX then.
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        // An X server without GLX: EGL then.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         if (!MakeWindow(o, samples, nullptr, win, ctx, api, last)) {
             error = "cannot create an OpenGL ES 3.0 or OpenGL 3.3 context: " + last;
             return nullptr;
@@ -187,6 +189,8 @@ std::string GameWindow::VideoDriver() {
     const char* d = SDL_GetCurrentVideoDriver();
     return d ? d : "";
 }
+
+const void* GameWindow::CurrentContext() { return SDL_GL_GetCurrentContext(); }
 
 double GameWindow::Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());

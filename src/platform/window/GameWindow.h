@@ -50,6 +50,8 @@ public:
     void ReleaseContext();
     // The SDL video driver in use ("x11", "wayland", ...).
     static std::string VideoDriver();
+    // The context SDL has current on this thread, whichever API made it; null for none.
+    static const void* CurrentContext();
     // Wall-clock seconds on the clock Seconds() uses, without a window.
     static double Now();
     // Shows the drawn frame, at most 60 a second.

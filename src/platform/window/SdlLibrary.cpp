@@ -95,6 +95,7 @@ BT_SDL_FORWARD(SDL_GLContext, SDL_GL_CreateContext, (SDL_Window * window), (wind
 BT_SDL_FORWARD(void, SDL_GL_DeleteContext, (SDL_GLContext context), (context), )
 BT_SDL_FORWARD(int, SDL_GL_MakeCurrent, (SDL_Window * window, SDL_GLContext context), (window, context), -1)
 BT_SDL_FORWARD(int, SDL_GL_SetSwapInterval, (int interval), (interval), -1)
+BT_SDL_FORWARD(SDL_GLContext, SDL_GL_GetCurrentContext, (void), (), nullptr)
 BT_SDL_FORWARD(void, SDL_GL_SwapWindow, (SDL_Window * window), (window), )
 BT_SDL_FORWARD(void, SDL_GL_GetDrawableSize, (SDL_Window * window, int* w, int* h), (window, w, h), )
 
