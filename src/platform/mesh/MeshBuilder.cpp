@@ -13,8 +13,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-const std::array<const char*, 9> kShapeNames = {"box",  "roundedBox", "sphere", "cylinder", "capsule",
-                                                "cone", "plane",      "torus",  "rock"};
+const std::array<const char*, 10> kShapeNames = {"box",  "roundedBox", "sphere", "cylinder", "capsule",
+                                                 "cone", "plane",      "torus",  "rock",     "disc"};
 
 // Writes flat triangles; each face's normal points away from a point inside the solid.
 class Emitter {
@@ -190,6 +190,14 @@ void BuildPlane(Emitter& e, Vec3 s) {
     e.Quad({-hx, 0, -hz}, {hx, 0, -hz}, {hx, 0, hz}, {-hx, 0, hz});
 }
 
+// A cylinder's top face alone: for a thin mark on the ground, whose sides and bottom would
+// never show.
+void BuildDisc(Emitter& e, Vec3 s, int segments) {
+    const float y1 = s.y * 0.5f;
+    e.inside = [](Vec3 c) { return c - Vec3::Up(); };
+    for (int j = 0; j < segments; ++j) e.Tri({0, y1, 0}, Ring(s, j, segments, y1), Ring(s, j + 1, segments, y1));
+}
+
 uint32_t Hash(uint32_t x) {
     x ^= x >> 16; x *= 0x7feb352dU; x ^= x >> 15; x *= 0x846ca68bU; x ^= x >> 16;
     return x;
@@ -271,6 +279,7 @@ MeshData MeshBuilder::Build(const MeshDesc& d) {
         case MeshShape::Plane: BuildPlane(e, s); break;
         case MeshShape::Torus: BuildTorus(e, s, d.radius, seg); break;
         case MeshShape::Rock: BuildRock(e, s, seg, d.seed); break;
+        case MeshShape::Disc: BuildDisc(e, s, seg); break;
     }
     if (!m.vertices.empty()) {
         m.boundsMin = m.boundsMax = {m.vertices[0], m.vertices[1], m.vertices[2]};

@@ -6,7 +6,7 @@
 namespace platform {
 
 // The procedural primitives a MeshRenderer can be; scene data names them.
-enum class MeshShape { Box, RoundedBox, Sphere, Cylinder, Capsule, Cone, Plane, Torus, Rock };
+enum class MeshShape { Box, RoundedBox, Sphere, Cylinder, Capsule, Cone, Plane, Torus, Rock, Disc };
 
 const char* MeshShapeName(MeshShape s);
 // False for a name that is no shape.

@@ -22,7 +22,7 @@ TEST(ProceduralMeshes, EveryShapeHasOutwardUnitNormalsAndFitsItsSize) {
         {MeshShape::Sphere, {1, 1, 1}, true},       {MeshShape::Cylinder, {0.5f, 2, 0.5f}, true},
         {MeshShape::Capsule, {0.6f, 2, 0.6f}, true}, {MeshShape::Cone, {1, 1.5f, 1}, true},
         {MeshShape::Plane, {4, 1, 2}, false},        {MeshShape::Torus, {2, 1, 2}, false},
-        {MeshShape::Rock, {1, 1, 1}, false},
+        {MeshShape::Rock, {1, 1, 1}, false},        {MeshShape::Disc, {2, 1, 2}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(MeshShapeName(c.shape));

@@ -14,7 +14,7 @@ using platform::render_internal::IndexVertices;
 TEST(SharedCorners, EveryTriangleKeepsItsCornersAndTheLitCornerKeepsItsNormal) {
     constexpr size_t kStride = MeshData::kFloatsPerVertex;
     for (MeshShape shape : {MeshShape::Box, MeshShape::RoundedBox, MeshShape::Sphere, MeshShape::Cylinder,
-                            MeshShape::Capsule, MeshShape::Cone, MeshShape::Plane, MeshShape::Torus, MeshShape::Rock}) {
+                            MeshShape::Capsule, MeshShape::Cone, MeshShape::Plane, MeshShape::Torus, MeshShape::Rock, MeshShape::Disc}) {
         MeshDesc d;
         d.shape = shape;
         d.seed = 3;
