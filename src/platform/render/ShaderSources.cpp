@@ -6,10 +6,56 @@
 
 namespace platform::shaders {
 
+namespace {
+
+// Shader text as the driver gets it: without comments, indents or empty lines, which only
+// make the browser's download bigger. Worked out while compiling; the array keeps the
+// source's length, the rest zeros.
+template <size_t N>
+constexpr std::array<char, N> Squeezed(const char* text) {
+    std::array<char, N> out{};
+    size_t at = 0;
+    bool lineStart = true;
+    for (size_t i = 0; i + 1 < N && text[i];) {
+        const char c = text[i];
+        if (c == '/' && text[i + 1] == '/') {
+            while (text[i] && text[i] != '\n') ++i;
+            continue;
+        }
+        ++i;
+        if (lineStart && (c == ' ' || c == '\n')) continue;
+        if (c == '\n')
+            while (at && out[at - 1] == ' ') --at;
+        out[at++] = c;
+        lineStart = c == '\n';
+    }
+    return out;
+}
+template <size_t N>
+constexpr std::array<char, N> Squeezed(const char (&text)[N]) {
+    return Squeezed<N>(&text[0]);
+}
+template <size_t N>
+constexpr std::array<char, N> Squeezed(const std::array<char, N>& text) {
+    return Squeezed<N>(text.data());
+}
+
+// Shader text put together from shared pieces while compiling.
+template <size_t... N>
+constexpr auto Joined(const char (&... parts)[N]) {
+    std::array<char, (N + ...) - sizeof...(N) + 1> out{};
+    size_t at = 0;
+    for (std::string_view part : {std::string_view(parts, N - 1)...})
+        for (char c : part) out[at++] = c;
+    return out;
+}
+
+}  // namespace
+
 // Soft light for a low-poly look: squared half-Lambert per light and a sky-tinted ambient that
 // is a little brighter on faces turned up. Every face is flat, so the light is worked out once
 // per vertex and handed on unchanged ("flat"): the same as per pixel, at a fraction of the cost.
-const char* const kLighting = R"(
+constexpr auto kLightingText = Squeezed(R"(
 uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
@@ -25,9 +71,10 @@ vec4 Tint(vec4 color, vec3 normal) {
     }
     return vec4(color.rgb * mix(vec3(1.0), light, uLit), color.a);
 }
-)";
+)");
+const char* const kLighting = kLightingText.data();
 
-const char* const kMeshVertex = R"(
+constexpr auto kMeshVertexText = Squeezed(R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -45,10 +92,11 @@ void main() {
     vTint = Tint(uColor, uNormalMat * aNormal);
     gl_Position = uViewProj * w;
 }
-)";
+)");
+const char* const kMeshVertex = kMeshVertexText.data();
 
 // Many still meshes merged into one draw: vertices already in the world, each with its colour.
-const char* const kBatchVertex = R"(
+constexpr auto kBatchVertexText = Squeezed(R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -63,10 +111,11 @@ void main() {
     vTint = Tint(aColor, aNormal);
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
-)";
+)");
+const char* const kBatchVertex = kBatchVertexText.data();
 
 // The lit surface's texture under its light, fading into the distance fog.
-const char* const kLitFragment = R"(
+constexpr auto kLitFragmentText = Squeezed(R"(
 in vec3 vWorld;
 in vec2 vUv;
 flat in vec4 vTint;
@@ -83,10 +132,11 @@ void main() {
     c = mix(c, uFogColor.rgb, f * uFogColor.a * uLit);
     fragColor = vec4(c, vTint.a * t.a);
 }
-)";
+)");
+const char* const kLitFragment = kLitFragmentText.data();
 
 // Pictures (and meshes of the badge material): position and texture coordinates only.
-const char* const kPictureVertex = R"(
+constexpr auto kPictureVertexText = Squeezed(R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProj;
@@ -96,10 +146,11 @@ void main() {
     vUv = aUv;
     gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
 }
-)";
+)");
+const char* const kPictureVertex = kPictureVertexText.data();
 
 // Pictures that can be shown grey: 1 grey, 0 full colour, below 0 as 0.
-const char* const kBadgeFragment = R"(
+constexpr auto kBadgeFragmentText = Squeezed(R"(
 in vec2 vUv;
 uniform sampler2D uTex;
 uniform vec4 uColor;
@@ -113,9 +164,10 @@ void main() {
     c.rgb = mix(c.rgb, vec3(l * 0.85 + 0.1), g);
     fragColor = c;
 }
-)";
+)");
+const char* const kBadgeFragment = kBadgeFragmentText.data();
 
-const char* const kEffectVertex = R"(
+constexpr auto kEffectVertexText = Squeezed(R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
@@ -129,9 +181,10 @@ void main() {
     vWorld = aPos;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
-)";
+)");
+const char* const kEffectVertex = kEffectVertexText.data();
 
-const char* const kEffectFragment = R"(
+constexpr auto kEffectFragmentText = Squeezed(R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
@@ -147,9 +200,10 @@ void main() {
     c.rgb = mix(mix(c.rgb, uFogColor.rgb, f), c.rgb * (1.0 - f), uAdditive);
     fragColor = c;
 }
-)";
+)");
+const char* const kEffectFragment = kEffectFragmentText.data();
 
-const char* const kSkyVertex = R"(
+constexpr auto kSkyVertexText = Squeezed(R"(
 uniform vec2 uClipScale;
 out vec2 vNdc;
 void main() {
@@ -159,9 +213,10 @@ void main() {
     // a viewport made larger than the screen.
     gl_Position = vec4(vNdc * uClipScale, 1.0, 1.0);
 }
-)";
+)");
+const char* const kSkyVertex = kSkyVertexText.data();
 
-const char* const kSkyFragment = R"(
+constexpr auto kSkyFragmentText = Squeezed(R"(
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uTop;
@@ -197,9 +252,10 @@ void main() {
     c += uSunColor * smoothstep(0.9986, 0.9992, s) * uSunOn;
     fragColor = vec4(c, 1.0);
 }
-)";
+)");
+const char* const kSkyFragment = kSkyFragmentText.data();
 
-const char* const kInterfaceVertex = R"(
+constexpr auto kInterfaceVertexText = Squeezed(R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
@@ -211,24 +267,27 @@ void main() {
     vColor = aColor;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
-)";
+)");
+const char* const kInterfaceVertex = kInterfaceVertexText.data();
 
-const char* const kInterfaceFragment = R"(
+constexpr auto kInterfaceFragmentText = Squeezed(R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTex, vUv); }
-)";
+)");
+const char* const kInterfaceFragment = kInterfaceFragmentText.data();
 
-const char* const kScreenVertex = R"(
+constexpr auto kScreenVertexText = Squeezed(R"(
 out vec2 vUv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
-)";
+)");
+const char* const kScreenVertex = kScreenVertexText.data();
 
 // Edge smoothing for pictures drawn without multisampling. Where the brightness around a pixel
 // jumps, it finds which way the edge runs, follows it both ways to its ends and takes its
@@ -241,16 +300,6 @@ void main() {
 // before shading them, where a branch inside the shader would still cost every pixel.
 // Both passes start with the same look at a pixel's neighbours, so they agree on which are flat.
 namespace {
-
-// Shader text put together from shared pieces while compiling.
-template <size_t... N>
-constexpr auto Joined(const char (&... parts)[N]) {
-    std::array<char, (N + ...) - sizeof...(N) + 1> out{};
-    size_t at = 0;
-    for (std::string_view part : {std::string_view(parts, N - 1)...})
-        for (char c : part) out[at++] = c;
-    return out;
-}
 
 constexpr char kSmoothCommon[] = R"(
 in vec2 vUv;
@@ -273,14 +322,14 @@ constexpr char kSmoothLook[] = R"(
     bool plain = range < max(0.04, hi * 0.12);
 )";
 
-constexpr auto kSmoothMarkText = Joined(kSmoothCommon, R"(
+constexpr auto kSmoothMarkText = Squeezed(Joined(kSmoothCommon, R"(
 void main() {)", kSmoothLook, R"(
     fragColor = vec4(centre, 1.0);
     gl_FragDepth = plain ? 1.0 : 0.0;
 }
-)");
+)"));
 
-constexpr auto kSmoothText = Joined(kSmoothCommon, R"(
+constexpr auto kSmoothText = Squeezed(Joined(kSmoothCommon, R"(
 uniform vec2 uTexel;
 uniform int uSearch;   // steps along an edge, each way
 float LumaAt(vec2 uv) { return Luma(texture(uScene, uv).rgb); }
@@ -345,7 +394,7 @@ void main() {)", kSmoothLook, R"(
     else at.x += shift * across;
     fragColor = vec4(texture(uScene, at).rgb, 1.0);
 }
-)");
+)"));
 
 }  // namespace
 
