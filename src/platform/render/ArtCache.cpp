@@ -144,14 +144,15 @@ uint64_t ArtCache::Hash(const void* data, size_t size, uint64_t seed) {
     return mix(h ^ (h >> 32));
 }
 
-bool ArtCache::Read(uint64_t key, CpuTexture& out) {
+bool ArtCache::Read(uint64_t key, int width, int height, CpuTexture& out) {
     const std::string folder = Folder();
     if (folder.empty()) return false;
     std::FILE* f = std::fopen(FileIn(folder, key).c_str(), "rb");
     if (!f) return false;
     Header h{};
     bool ok = std::fread(&h, sizeof h, 1, f) == 1 && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.key == key &&
-              h.width > 0 && h.height > 0 && h.width <= kLargestSide && h.height <= kLargestSide;
+              width > 0 && height > 0 && h.width == static_cast<uint32_t>(width) &&
+              h.height == static_cast<uint32_t>(height) && h.width <= kLargestSide && h.height <= kLargestSide;
     std::vector<uint8_t> px;
     if (ok) {
         px.resize(static_cast<size_t>(h.width) * h.height * 4);
@@ -161,9 +162,10 @@ bool ArtCache::Read(uint64_t key, CpuTexture& out) {
     }
     std::fclose(f);
     if (!ok) return false;
-    out.width = static_cast<int>(h.width);
-    out.height = static_cast<int>(h.height);
+    out.width = width;
+    out.height = height;
     out.rgba = std::move(px);
+    ++out.version;
     return true;
 }
 

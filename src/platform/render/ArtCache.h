@@ -24,9 +24,10 @@ public:
     // ~/.cache/badgetrail/art; empty when neither is known.
     static std::string DefaultFolder();
 
-    // Fills `out` (pixels and size; its version is left to the caller) from the file kept for
-    // `key`; false when the cache is off or has no whole, matching file.
-    static bool Read(uint64_t key, CpuTexture& out);
+    // Fills `out` from the file kept for `key`, of `width` by `height`, and moves its version on
+    // so that it is uploaded again; false, with `out` untouched, when the cache is off or has no
+    // whole, matching file of that size.
+    static bool Read(uint64_t key, int width, int height, CpuTexture& out);
     // Copies `pixels` to be written under `key` by the next WritePending.
     static void Keep(uint64_t key, const CpuTexture& pixels);
     // Writes what Keep gathered; answers how many files were written. A folder that cannot be

@@ -28,8 +28,7 @@ void Picture::Prepare() const {
     bool read = false;
     if (drawing_ && cacheKey_) {
         ScopedTimer timer("art read", name_);
-        read = ArtCache::Read(cacheKey_, pixels_) && pixels_.width == width_ && pixels_.height == height_;
-        if (read) ++pixels_.version;
+        read = ArtCache::Read(cacheKey_, width_, height_, pixels_);
     }
     if (!read) {
         ScopedTimer timer("picture", name_);

@@ -126,10 +126,7 @@ void TextureRecipe::Make() const {
     const uint64_t key = kept ? ContentKey() : 0;
     if (kept) {
         ScopedTimer timer("art read", std::to_string(size));
-        if (ArtCache::Read(key, texture_) && texture_.width == size && texture_.height == size) {
-            ++texture_.version;
-            return;
-        }
+        if (ArtCache::Read(key, size, size, texture_)) return;
     }
     Fill();
     if (kept) ArtCache::Keep(key, texture_);
