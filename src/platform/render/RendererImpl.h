@@ -41,8 +41,8 @@ struct Renderer::Impl {
     // Where frames go, when the owner has said (DrawInto); else asked each frame.
     bool knownTarget = false;
     GLint target = 0;
-    // The samples of the framebuffer last asked about, at that size: asked again only when
-    // either changes, as every question stops a threaded driver until it catches up.
+    // The samples and depth of the framebuffer last asked about, at that size: asked again only
+    // when either changes, as every question stops a threaded driver until it catches up.
     struct SamplesSeen {
         GLint target = -1;
         int w = 0, h = 0;

@@ -1,4 +1,6 @@
 // Renderer: GL state and caches: programs, buffers, textures and meshes on the GPU, the frame's start.
+#include <iterator>
+
 #include "platform/render/RendererImpl.h"
 
 namespace platform {
@@ -8,18 +10,16 @@ bool Renderer::Impl::Init() {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     software = AntialiasChoice::SoftwareRenderer(renderer ? renderer : "");
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    ShaderProgram* const programs[] = {&lit, &litBatch, &picture, &effect, &sky, &ui, &smooth, &smoothMark};
+    static_assert(std::size(programs) == std::size(shaders::kPrograms), "a program for each of the sources");
     std::string err;
-    if (!lit.Build("lit", shaders::kLighting, shaders::kMeshVertex, shaders::kLitFragment, desktop, err) ||
-        !litBatch.Build("merged", shaders::kLighting, shaders::kBatchVertex, shaders::kLitFragment, desktop, err) ||
-        !picture.Build("badge", nullptr, shaders::kPictureVertex, shaders::kBadgeFragment, desktop, err) ||
-        !effect.Build("effect", nullptr, shaders::kEffectVertex, shaders::kEffectFragment, desktop, err) ||
-        !sky.Build("sky", nullptr, shaders::kSkyVertex, shaders::kSkyFragment, desktop, err) ||
-        !ui.Build("interface", nullptr, shaders::kInterfaceVertex, shaders::kInterfaceFragment, desktop, err) ||
-        !smooth.Build("smoothing", nullptr, shaders::kScreenVertex, shaders::kSmoothFragment, desktop, err) ||
-        !smoothMark.Build("smoothing marks", nullptr, shaders::kScreenVertex, shaders::kSmoothMarkFragment, desktop, err)) {
-        error = err;
-        engine.log().Error("renderer: " + err);
-        return false;
+    for (size_t i = 0; i < std::size(programs); ++i) {
+        const shaders::ProgramSources& p = shaders::kPrograms[i];
+        if (!programs[i]->Build(p.name, p.vertexLead, p.vertex, p.fragment, desktop, err)) {
+            error = err;
+            engine.log().Error("renderer: " + err);
+            return false;
+        }
     }
     for (auto [prog, loc] : {std::pair{&lit, &litLoc}, std::pair{&litBatch, &litBatchLoc}}) {
         loc->viewProj = prog->Uniform("uViewProj");
@@ -45,7 +45,7 @@ bool Renderer::Impl::Init() {
     uiScreen = ui.Uniform("uScreen");
     smoothTexel = smooth.Uniform("uTexel");
     smoothSearch = smooth.Uniform("uSearch");
-    for (ShaderProgram* p : {&lit, &litBatch, &picture, &effect, &sky, &ui, &smooth, &smoothMark}) {
+    for (ShaderProgram* p : programs) {
         glUseProgram(p->id());
         for (const char* name : {"uTex", "uClouds", "uScene"}) {
             GLint t = p->Uniform(name);

@@ -402,10 +402,14 @@ const char* const kSmoothFragment = kSmoothText.data();
 const char* const kSmoothMarkFragment = kSmoothMarkText.data();
 
 const ProgramSources kPrograms[8] = {
-    {kLighting, kMeshVertex, kLitFragment},   {kLighting, kBatchVertex, kLitFragment},
-    {nullptr, kPictureVertex, kBadgeFragment}, {nullptr, kEffectVertex, kEffectFragment},
-    {nullptr, kSkyVertex, kSkyFragment},       {nullptr, kInterfaceVertex, kInterfaceFragment},
-    {nullptr, kScreenVertex, kSmoothFragment},  {nullptr, kScreenVertex, kSmoothMarkFragment},
+    {"lit", kLighting, kMeshVertex, kLitFragment},
+    {"merged", kLighting, kBatchVertex, kLitFragment},
+    {"badge", nullptr, kPictureVertex, kBadgeFragment},
+    {"effect", nullptr, kEffectVertex, kEffectFragment},
+    {"sky", nullptr, kSkyVertex, kSkyFragment},
+    {"interface", nullptr, kInterfaceVertex, kInterfaceFragment},
+    {"smoothing", nullptr, kScreenVertex, kSmoothFragment},
+    {"smoothing marks", nullptr, kScreenVertex, kSmoothMarkFragment},
 };
 
 }  // namespace platform::shaders

@@ -20,9 +20,10 @@ extern const char* const kScreenVertex;
 extern const char* const kSmoothFragment;
 extern const char* const kSmoothMarkFragment;
 
-// Every program the renderer builds, as (vertex lead, vertex, fragment): what a window may
-// link ahead while the game loads.
+// Every program the renderer builds, in the order it keeps them (Renderer::Impl::Init), as
+// (name, vertex lead, vertex, fragment): also what a window may link ahead while the game loads.
 struct ProgramSources {
+    const char* name;  // for timings and messages
     const char* vertexLead;
     const char* vertex;
     const char* fragment;
