@@ -2,7 +2,8 @@
 # Whole-process start-up: from process start to the first drawn frame of the map in a window
 # (under Xvfb when there is no display), then exit. Prints the median of N runs in ms, the
 # median of each phase the player times when profiled (setup, window, first scene load, first
-# frame, and inside the first frame the pictures and texture recipes made), and peak RSS.
+# frame, and inside the first frame the pictures and texture recipes made) with when it began,
+# and peak RSS.
 # ART=warm (the default) keeps the art cache in a folder of the bench's own, filled by the
 # run that warms the file cache; ART=cold starts each run with an empty one; ART=off runs
 # without it. The user's own cache folder is never touched.
@@ -35,7 +36,7 @@ import json, statistics, sys
 work, n = sys.argv[1], int(sys.argv[2])
 walls = [int(open(f"{work}/wall.{i}").read()) for i in range(1, n + 1)]
 rss = [int(open(f"{work}/rss.{i}").read().split()[-1]) / 1024 for i in range(1, n + 1)]
-phases = {}
+phases, starts = {}, {}
 for i in range(1, n + 1):
     sums = {}
     for line in open(f"{work}/trace.{i}"):
@@ -44,13 +45,17 @@ for i in range(1, n + 1):
             continue
         key = j["name"] if j["what"] == "start-up" else j["what"] + "s (sum)"
         sums[key] = sums.get(key, 0) + j["ms"]
+        if j["what"] == "start-up" and "from" in j:
+            starts.setdefault(key, []).append(j["from"])
     for k, v in sums.items():
         phases.setdefault(k, []).append(v)
 print(f"art cache: {sys.argv[3]}")
 print(f"start-up to first frame, whole process: median {statistics.median(walls)} ms over {n} runs (all: {sorted(walls)})")
-for k in ["setup", "registration", "video", "video-wait", "systems", "window", "prelink", "window-wait", "first-scene-load", "first-frame", "first-draw", "first-swap", "pictures (sum)", "recipes (sum)", "art reads (sum)", "shaders (sum)", "to-first-frame", "from-launch"]:
+# Phases on several threads overlap: when each began (ms since the program started) shows how.
+for k in ["setup", "registration", "video", "video-wait", "systems", "window", "prelink", "window-wait", "frame-ahead", "first-scene-load", "first-frame", "first-draw", "first-swap", "pictures (sum)", "recipes (sum)", "art reads (sum)", "shaders (sum)", "to-first-frame", "from-launch"]:
     if k in phases:
-        print(f"  {k:18s} median {statistics.median(phases[k]):7.1f} ms")
+        began = f"  from {statistics.median(starts[k]):6.1f}" if k in starts and k != "from-launch" else ""
+        print(f"  {k:18s} median {statistics.median(phases[k]):7.1f} ms{began}")
 if len(phases.get("to-first-frame", [])) == n:
     rest = [w - t for w, t in zip(walls, phases["to-first-frame"])]
     print(f"  {'start and exit':18s} median {statistics.median(rest):7.1f} ms (the process outside the player's own timing)")

@@ -201,8 +201,13 @@ private:
 #ifndef __EMSCRIPTEN__
         if (opening_.valid()) {
             platform::ScopedTimer timer("start-up", "window-wait");
-            // Rather than idle, this thread makes art (the dearest first, its rows on every
-            // core) until the window is there.
+            // Rather than idle, this thread does the first frame's work that needs no context,
+            // then makes art (the dearest first, its rows on every core) until the window is there.
+            if (!renderer_ && opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                platform::ScopedTimer aheadTimer("start-up", "frame-ahead");
+                renderer_ = AddRenderer(engine_, false);
+                renderer_->PrepareAhead();
+            }
             while (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
                    platform::LazyArt::PrepareNext()) {
             }
@@ -222,7 +227,8 @@ private:
         window_ = std::move(w);
         engine_.screen().width = window_->drawableWidth();
         engine_.screen().height = window_->drawableHeight();
-        renderer_ = AddRenderer(engine_, window_->desktopGl());
+        if (!renderer_) renderer_ = AddRenderer(engine_, window_->desktopGl());
+        renderer_->SetDesktopGl(window_->desktopGl());
         renderer_->DrawInto(0);  // Draw() binds the window's own
         engine_.log().Line("window: " + window_->description());
     }

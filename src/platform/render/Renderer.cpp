@@ -40,6 +40,12 @@ void Renderer::ContextRestored() {
     impl_ = std::move(fresh);
 }
 
+void Renderer::SetDesktopGl(bool desktopGl) {
+    if (!impl_->initialised) impl_->desktop = desktopGl;
+}
+
+void Renderer::PrepareAhead() { impl_->PrepareAhead(); }
+
 void Renderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

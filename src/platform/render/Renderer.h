@@ -53,6 +53,12 @@ public:
     // Forgets every GPU object after the context was lost and given back; the next frame makes
     // them again from the scene's data.
     void ContextRestored();
+    // Before the first frame: the frames will be drawn in a desktop OpenGL 3.3 context after all.
+    void SetDesktopGl(bool desktopGl);
+    // The next frame's work that needs no context, done now, while the context is still being
+    // made: what to draw, the still meshes merged, the interface's draw list. The frame itself
+    // then only sends them. Safe with no context current.
+    void PrepareAhead();
 
     // Reads the bound framebuffer, rows bottom to top, RGBA.
     static void ReadPixels(int width, int height, std::vector<uint8_t>& rgba);

@@ -125,6 +125,19 @@ void Renderer::Impl::GatherDrawables() {
     Merge();
 }
 
+void Renderer::Impl::PrepareAhead() {
+    ahead = true;
+    GatherLighting();
+    GatherDrawables();
+    for (const DrawItem& it : opaque) Indexed(it.mesh);
+    // Sprites are drawn on a quad made with the context.
+    for (const DrawItem& it : see)
+        if (it.mesh != &spriteQuad) Indexed(it.mesh);
+    if (interfaceSource) interfaceSource();
+    else if (auto* sys = engine.system<InterfaceSystem>()) sys->drawList();
+    ahead = false;
+}
+
 void Renderer::Impl::AddShadowCaster(const MeshRenderer& r, const MeshData& m) {
     Vec3 p = r.object().position();
     Vec3 sc = r.object().lossyScale();
@@ -148,7 +161,7 @@ void Renderer::Impl::Merge() {
         for (size_t i = 0; !group && i < groups.size(); ++i)
             if (groups[i].texture == it.texture && groups[i].lit == it.lit && groups[i].scene == it.scene) group = &groups[i];
         if (!group) {
-            groups.push_back({it.texture, it.lit, it.scene, {}, {}, 0, 0, 0, {}});
+            groups.push_back({it.texture, it.lit, it.scene, {}, {}, 0, 0, 0, {}, false, {}, {}});
             group = &groups.back();
         }
         group->items.push_back(&it);
@@ -157,14 +170,23 @@ void Renderer::Impl::Merge() {
     for (auto& g : groups) {
         mergeKeys.clear();
         for (const StillItem* it : g.items) mergeKeys.push_back({it->owner, it->version, it->color, it->mesh});
-        if (mergeKeys == g.keys) continue;
-        Rebuild(g);
-        g.keys = mergeKeys;
-        ++stats.mergeRebuilds;
+        if (mergeKeys != g.keys) {
+            Rebuild(g);
+            g.keys = mergeKeys;
+            ++stats.mergeRebuilds;
+        }
+        if (g.pending && !ahead) {
+            Upload(g, g.pendingVertices, g.pendingIndices);
+            g.pending = false;
+            g.pendingVertices = {};
+            g.pendingIndices = {};
+            ++stats.mergeRebuilds;
+        }
     }
     // A group of an unloaded scene holds nothing now: let it go.
     std::erase_if(groups, [&](MergedGroup& g) {
         if (!g.items.empty() || !g.pieces.empty()) return false;
+        if (!g.vao) return true;
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ibo);
@@ -201,6 +223,20 @@ void Renderer::Impl::Rebuild(MergedGroup& g) {
         g.pieces.push_back({WorldBox(model, it.mesh->boundsMin, it.mesh->boundsMax), first,
                             static_cast<GLsizei>(mergedIndices.size()) - first, lo, std::max(lo, hi)});
     }
+    if (ahead) {
+        // Kept until a context takes them; the scratch arrays keep their size for the next group.
+        g.pendingVertices = mergedVertices;
+        g.pendingIndices = mergedIndices;
+        g.pending = true;
+        return;
+    }
+    g.pending = false;
+    g.pendingVertices = {};
+    g.pendingIndices = {};
+    Upload(g, mergedVertices, mergedIndices);
+}
+
+void Renderer::Impl::Upload(MergedGroup& g, const std::vector<BatchVertex>& vertices, const std::vector<uint32_t>& indices) {
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -219,11 +255,11 @@ void Renderer::Impl::Rebuild(MergedGroup& g) {
     }
     BindVao(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVertices.size() * sizeof(BatchVertex)),
-                 mergedVertices.empty() ? nullptr : mergedVertices.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedIndices.size() * sizeof(uint32_t)),
-                 mergedIndices.empty() ? nullptr : mergedIndices.data(), GL_STATIC_DRAW);
-    MemoryCounters::AddUploaded(mergedVertices.size() * sizeof(BatchVertex) + mergedIndices.size() * sizeof(uint32_t));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)),
+                 vertices.empty() ? nullptr : vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.empty() ? nullptr : indices.data(), GL_STATIC_DRAW);
+    MemoryCounters::AddUploaded(vertices.size() * sizeof(BatchVertex) + indices.size() * sizeof(uint32_t));
 }
 
 void Renderer::Impl::AppendWorldVertices(const StillItem& it, const Mat4& model) {

@@ -131,6 +131,10 @@ struct Renderer::Impl {
         std::vector<Piece> pieces;
         GLuint vao = 0, vbo = 0, ibo = 0;
         std::vector<const StillItem*> items;  // this frame's, in gathering order
+        // Merged ahead of a context (PrepareAhead), sent with the next frame.
+        bool pending = false;
+        std::vector<BatchVertex> pendingVertices;
+        std::vector<uint32_t> pendingIndices;
     };
     std::vector<MergedGroup> groups;
     std::vector<MergeKey> mergeKeys;
@@ -279,6 +283,14 @@ struct Renderer::Impl {
     void Rebuild(MergedGroup& g);
 
     void AppendWorldVertices(const StillItem& it, const Mat4& model);
+
+    // Sends a group's merged vertices, from the scratch arrays or those kept by PrepareAhead.
+    void Upload(MergedGroup& g, const std::vector<BatchVertex>& vertices, const std::vector<uint32_t>& indices);
+
+    // Set while PrepareAhead runs: no GL call may be made.
+    bool ahead = false;
+
+    void PrepareAhead();
 
     // ---- per camera ----
     struct View {

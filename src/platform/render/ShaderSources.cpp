@@ -325,7 +325,9 @@ constexpr char kSmoothLook[] = R"(
 constexpr auto kSmoothMarkText = Squeezed(Joined(kSmoothCommon, R"(
 void main() {)", kSmoothLook, R"(
     fragColor = vec4(centre, 1.0);
-    gl_FragDepth = plain ? 1.0 : 0.0;
+    // vUv is never below 0 here: read all the same, so that both passes take the same inputs
+    // and a software renderer sets their triangles up with one routine, compiled once.
+    gl_FragDepth = (plain ? 1.0 : 0.0) * step(-1.0, min(vUv.x, vUv.y));
 }
 )"));
 

@@ -11,6 +11,9 @@ namespace platform {
 
 namespace {
 std::atomic<Trace*> sink{nullptr};
+// Where "from" counts from: about when the program began, so that blocks on several threads
+// line up.
+const std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
 // Pictures may be prepared on worker threads; trace lines must not interleave.
 std::mutex writing;
 }  // namespace
@@ -32,9 +35,11 @@ ScopedTimer::ScopedTimer(const char* what, std::string name, std::chrono::steady
 
 ScopedTimer::~ScopedTimer() {
     if (!on_) return;
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+    using Ms = std::chrono::duration<double, std::milli>;
+    const double ms = Ms(std::chrono::steady_clock::now() - start_).count();
+    const double from = Ms(start_ - epoch).count();
     std::lock_guard<std::mutex> lock(writing);
-    if (Trace* t = sink.load(); t && t->enabled()) t->Write("timing", {{"what", what_}, {"name", name_}, {"ms", ms}});
+    if (Trace* t = sink.load(); t && t->enabled()) t->Write("timing", {{"what", what_}, {"name", name_}, {"ms", ms}, {"from", from}});
 }
 
 }  // namespace platform

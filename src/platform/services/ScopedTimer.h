@@ -8,7 +8,8 @@ class Trace;
 
 // Wall-clock timing of a block for profiling start-up work (pictures, texture recipes).
 // Off unless the player is started with BADGETRAIL_PROFILE=1 and a trace: then each timed
-// block adds a "timing" line. Timings never reach game logic, so replays stay exact.
+// block adds a "timing" line: how long it took ("ms") and when it began ("from", ms since the
+// program started). Timings never reach game logic, so replays stay exact.
 class ScopedTimer {
 public:
     ScopedTimer(const char* what, std::string name);

@@ -1,3 +1,4 @@
+#include <EGL/egl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -222,4 +223,30 @@ TEST(RenderedPixels, EdgeSmoothingGivesOnePictureWithOrWithoutATargetDepth) {
     EXPECT_FALSE(marked == plain) << "nothing was smoothed";
     glDeleteFramebuffers(1, &colourOnly);
     glDeleteRenderbuffers(1, &colour);
+}
+
+// The window's first frame is prepared while its context is still being made: that work must
+// need no context, and the frame must then draw what an ordinary first frame draws.
+TEST(RenderedPixels, AFramePreparedAheadOfItsContextDrawsTheSame) {
+    RenderTestWorld plain(160, 120), ahead(160, 120);
+    ASSERT_EQ(plain.Load(kFixture), "");
+    ASSERT_EQ(ahead.Load(kFixture), "");
+    OPEN_GL_OR_SKIP(plain);
+    plain.Draw();
+    const int merged = plain.renderer->stats().mergeRebuilds;
+    ASSERT_GT(merged, 0);
+
+    std::string why;
+    ahead.surface = OffscreenSurface::Create(160, 120, 0, why);
+    ASSERT_TRUE(ahead.surface) << why;
+    eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    ahead.renderer = ahead.engine->AddSystem(std::make_unique<Renderer>(*ahead.engine));
+    ahead.renderer->PrepareAhead();
+    ahead.Draw();
+    EXPECT_EQ(ahead.renderer->stats().mergeRebuilds, merged) << "the merged meshes prepared ahead were not all sent";
+    EXPECT_TRUE(ahead.pixels == plain.pixels) << "the frame prepared ahead drew another picture";
+    // Later frames find nothing left to send.
+    ahead.Draw();
+    EXPECT_EQ(ahead.renderer->stats().mergeRebuilds, 0);
+    EXPECT_TRUE(ahead.pixels == plain.pixels);
 }
