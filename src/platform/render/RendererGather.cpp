@@ -50,7 +50,25 @@ void Renderer::Impl::GatherDrawables() {
     still.clear();
     casters.clear();
     ++frameNumber;
-    for (MeshRenderer* r : LiveList<MeshRenderer>::All()) {
+    const std::vector<MeshRenderer*>& all = LiveList<MeshRenderer>::All();
+    tracks.swap(lastTracks);
+    tracks.assign(all.size(), Track{});
+    bool looked = false;
+    for (size_t i = 0; i < all.size(); ++i) {
+        MeshRenderer* r = all[i];
+        Track& t = tracks[i];
+        if (i < lastTracks.size() && lastTracks[i].owner == r) {
+            t = lastTracks[i];
+        } else {
+            if (!looked) {
+                lastTrackAt.clear();
+                for (size_t k = 0; k < lastTracks.size(); ++k)
+                    if (lastTracks[k].owner) lastTrackAt[lastTracks[k].owner] = k;
+                looked = true;
+            }
+            if (auto at = lastTrackAt.find(r); at != lastTrackAt.end()) t = lastTracks[at->second];
+        }
+        // One out of the world keeps what it had until it comes back or is forgotten.
         if (!LiveList<MeshRenderer>::InWorld(*r, engine)) continue;
         ++stats.meshes;
         const SceneObject& obj = r->object();
@@ -64,9 +82,9 @@ void Renderer::Impl::GatherDrawables() {
         float litAmount = (r->lit && (!m || (m->lit && m->shader != Material::Shader::Unlit))) ? 1.f : 0.f;
         bool transparent = r->transparent || (m && m->transparent) || color.a < 0.999f;
         uint64_t version = obj.transformVersion();
-        auto [at, added] = tracks.try_emplace(r, Track{version, kQuietFrames, frameNumber});
-        Track& t = at->second;
-        if (!added) t.quiet = t.version == version ? std::min(t.quiet + 1, kQuietFrames) : 0;
+        // Met for the first time: still until it moves.
+        if (!t.owner) t = {r, version, kQuietFrames, frameNumber};
+        t.quiet = t.version == version ? std::min(t.quiet + 1, kQuietFrames) : 0;
         t.version = version;
         t.frame = frameNumber;
         if (r->castShadow) AddShadowCaster(*r, mesh);
@@ -92,9 +110,10 @@ void Renderer::Impl::GatherDrawables() {
         it.scene = obj.scene();
         (transparent ? see : opaque).push_back(it);
     }
-    // Forget the meshes that are gone (rarely many at once).
+    // Forget the meshes out of the world, once there are many of them.
     if (tracks.size() > static_cast<size_t>(stats.meshes) + 64)
-        std::erase_if(tracks, [&](const auto& kv) { return kv.second.frame != frameNumber; });
+        for (Track& t : tracks)
+            if (t.frame != frameNumber) t.owner = nullptr;
     for (SpriteRenderer* s : LiveList<SpriteRenderer>::All()) {
         if (!LiveList<SpriteRenderer>::InWorld(*s, engine)) continue;
         DrawItem it;

@@ -107,11 +107,16 @@ struct Renderer::Impl {
     int sceneW = 0, sceneH = 0;
 
     struct Track {
-        uint64_t version;
-        int quiet;
-        uint64_t frame;
+        const void* owner = nullptr;  // the mesh renderer followed; null for none yet, or forgotten
+        uint64_t version = 0;
+        int quiet = 0;
+        uint64_t frame = 0;
     };
-    std::unordered_map<const void*, Track> tracks;
+    // How long each mesh renderer has kept still, by its place in their live list: that order
+    // changes only when renderers come or go, so a frame finds each one's by place, and looks
+    // the last frame's up by renderer only where the places moved.
+    std::vector<Track> tracks, lastTracks;
+    std::unordered_map<const void*, size_t> lastTrackAt;
     uint64_t frameNumber = 0;
 
     // Still opaque meshes of the standard shader, merged per scene, texture and lighting, in the

@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderInternals.h"
 #include "platform/render/RenderTestWorld.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -223,6 +224,41 @@ TEST(RenderedPixels, EdgeSmoothingGivesOnePictureWithOrWithoutATargetDepth) {
     EXPECT_FALSE(marked == plain) << "nothing was smoothed";
     glDeleteFramebuffers(1, &colourOnly);
     glDeleteRenderbuffers(1, &colour);
+}
+
+// Still meshes are merged; one that moves is drawn by itself until it has kept still a while.
+// How long it has kept still is found again when the renderers before it go.
+TEST(RenderedPixels, AMovingMeshLeavesTheMergedOnesUntilItKeepsStillAgain) {
+    RenderTestWorld w(160, 120);
+    ASSERT_EQ(w.Load(R"({"objects": [
+  {"name": "Early", "position": [0, -50, 0], "components": [ {"type": "MeshRenderer", "shape": "box"} ]} ]})", "Early"), "");
+    ASSERT_EQ(w.Load(kFixture), "");
+    OPEN_GL_OR_SKIP(w);
+    SceneObject* box = w.engine->Find("RedBox");
+    auto rebuilds = [&] {
+        w.Draw();
+        return w.renderer->stats().mergeRebuilds;
+    };
+    EXPECT_GT(rebuilds(), 0);
+    EXPECT_EQ(rebuilds(), 0) << "nothing changed";
+    Vec3 p = box->position();
+    for (int frame = 0; frame < 5; ++frame) {
+        p.x -= 0.1f;
+        box->SetPosition(p);
+        // The scene going may rebuild what it shared; after it, the box still counts as moving.
+        if (frame == 2) {
+            ASSERT_TRUE(w.engine->UnloadScene("Early"));
+            w.engine->Frame(1 / 60.f);  // its renderer is gone from the list after the frame
+            rebuilds();
+            continue;
+        }
+        EXPECT_EQ(rebuilds(), frame == 0 ? 1 : 0) << "moving, frame " << frame;
+    }
+    EXPECT_TRUE(Reddish(w.At(Camera::Main()->WorldToScreenPoint(p))));
+    int still = 1;
+    while (rebuilds() == 0 && still < 100) ++still;
+    EXPECT_EQ(still, render_internal::kQuietFrames) << "frames kept still before it was merged again";
+    EXPECT_TRUE(Reddish(w.At(Camera::Main()->WorldToScreenPoint(p))));
 }
 
 // The window's first frame is prepared while its context is still being made: that work must
