@@ -53,7 +53,8 @@ public:
     // Forgets every GPU object after the context was lost and given back; the next frame makes
     // them again from the scene's data.
     void ContextRestored();
-    // Before the first frame: the frames will be drawn in a desktop OpenGL 3.3 context after all.
+    // For a renderer made before its context: whether that context is desktop OpenGL 3.3 core
+    // rather than OpenGL ES 3.0. Heeded only before the first frame.
     void SetDesktopGl(bool desktopGl);
     // The next frame's work that needs no context, done now, while the context is still being
     // made: what to draw, the still meshes merged, the interface's draw list. The frame itself

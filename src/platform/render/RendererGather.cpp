@@ -196,9 +196,7 @@ void Renderer::Impl::Merge() {
         }
         if (g.pending && !ahead) {
             Upload(g, g.pendingVertices, g.pendingIndices);
-            g.pending = false;
-            g.pendingVertices = {};
-            g.pendingIndices = {};
+            ForgetPending(g);
             ++stats.mergeRebuilds;
         }
     }
@@ -249,9 +247,7 @@ void Renderer::Impl::Rebuild(MergedGroup& g) {
         g.pending = true;
         return;
     }
-    g.pending = false;
-    g.pendingVertices = {};
-    g.pendingIndices = {};
+    ForgetPending(g);
     Upload(g, mergedVertices, mergedIndices);
 }
 

@@ -291,6 +291,11 @@ struct Renderer::Impl {
 
     // Sends a group's merged vertices, from the scratch arrays or those kept by PrepareAhead.
     void Upload(MergedGroup& g, const std::vector<BatchVertex>& vertices, const std::vector<uint32_t>& indices);
+    static void ForgetPending(MergedGroup& g) {
+        g.pending = false;
+        g.pendingVertices = {};
+        g.pendingIndices = {};
+    }
 
     // Set while PrepareAhead runs: no GL call may be made.
     bool ahead = false;
