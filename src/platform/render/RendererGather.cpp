@@ -152,8 +152,7 @@ void Renderer::Impl::PrepareAhead() {
     // Sprites are drawn on a quad made with the context.
     for (const DrawItem& it : see)
         if (it.mesh != &spriteQuad) Indexed(it.mesh);
-    if (interfaceSource) interfaceSource();
-    else if (auto* sys = engine.system<InterfaceSystem>()) sys->drawList();
+    InterfaceList();
     ahead = false;
 }
 
@@ -192,11 +191,10 @@ void Renderer::Impl::Merge() {
         if (mergeKeys != g.keys) {
             Rebuild(g);
             g.keys = mergeKeys;
-            ++stats.mergeRebuilds;
         }
+        // Sent as soon as there is a context: in this frame, or in the one after PrepareAhead.
         if (g.pending && !ahead) {
-            Upload(g, g.pendingVertices, g.pendingIndices);
-            ForgetPending(g);
+            Upload(g);
             ++stats.mergeRebuilds;
         }
     }
@@ -240,18 +238,15 @@ void Renderer::Impl::Rebuild(MergedGroup& g) {
         g.pieces.push_back({WorldBox(model, it.mesh->boundsMin, it.mesh->boundsMax), first,
                             static_cast<GLsizei>(mergedIndices.size()) - first, lo, std::max(lo, hi)});
     }
-    if (ahead) {
-        // Kept until a context takes them; the scratch arrays keep their size for the next group.
-        g.pendingVertices = mergedVertices;
-        g.pendingIndices = mergedIndices;
-        g.pending = true;
-        return;
-    }
-    ForgetPending(g);
-    Upload(g, mergedVertices, mergedIndices);
+    // The group keeps them until they are sent.
+    std::swap(g.pendingVertices, mergedVertices);
+    std::swap(g.pendingIndices, mergedIndices);
+    g.pending = true;
 }
 
-void Renderer::Impl::Upload(MergedGroup& g, const std::vector<BatchVertex>& vertices, const std::vector<uint32_t>& indices) {
+void Renderer::Impl::Upload(MergedGroup& g) {
+    const std::vector<BatchVertex>& vertices = g.pendingVertices;
+    const std::vector<uint32_t>& indices = g.pendingIndices;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -275,6 +270,12 @@ void Renderer::Impl::Upload(MergedGroup& g, const std::vector<BatchVertex>& vert
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                  indices.empty() ? nullptr : indices.data(), GL_STATIC_DRAW);
     MemoryCounters::AddUploaded(vertices.size() * sizeof(BatchVertex) + indices.size() * sizeof(uint32_t));
+    // The scratch arrays take them back, keeping their size for the next group.
+    std::swap(g.pendingVertices, mergedVertices);
+    std::swap(g.pendingIndices, mergedIndices);
+    g.pendingVertices = {};
+    g.pendingIndices = {};
+    g.pending = false;
 }
 
 void Renderer::Impl::AppendWorldVertices(const StillItem& it, const Mat4& model) {

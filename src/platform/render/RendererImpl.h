@@ -136,7 +136,7 @@ struct Renderer::Impl {
         std::vector<Piece> pieces;
         GLuint vao = 0, vbo = 0, ibo = 0;
         std::vector<const StillItem*> items;  // this frame's, in gathering order
-        // Merged ahead of a context (PrepareAhead), sent with the next frame.
+        // Merged and not sent yet: at most until the first frame after PrepareAhead.
         bool pending = false;
         std::vector<BatchVertex> pendingVertices;
         std::vector<uint32_t> pendingIndices;
@@ -289,13 +289,8 @@ struct Renderer::Impl {
 
     void AppendWorldVertices(const StillItem& it, const Mat4& model);
 
-    // Sends a group's merged vertices, from the scratch arrays or those kept by PrepareAhead.
-    void Upload(MergedGroup& g, const std::vector<BatchVertex>& vertices, const std::vector<uint32_t>& indices);
-    static void ForgetPending(MergedGroup& g) {
-        g.pending = false;
-        g.pendingVertices = {};
-        g.pendingIndices = {};
-    }
+    // Sends the merged vertices a group keeps, made by Rebuild in this frame or ahead of it.
+    void Upload(MergedGroup& g);
 
     // Set while PrepareAhead runs: no GL call may be made.
     bool ahead = false;
@@ -363,6 +358,9 @@ struct Renderer::Impl {
     void DrawCamera(const Camera& cam, int w, int h, bool first);
 
     void DrawInterface(int w, int h);
+
+    // The interface's draw list for this frame, from the source set or the interface system.
+    const UiDrawList* InterfaceList();
 
     // ---- edge smoothing ----
     void FreeSceneTarget();

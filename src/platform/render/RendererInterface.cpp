@@ -3,10 +3,14 @@
 
 namespace platform {
 
+const UiDrawList* Renderer::Impl::InterfaceList() {
+    if (interfaceSource) return interfaceSource();
+    if (auto* sys = engine.system<InterfaceSystem>()) return &sys->drawList();
+    return nullptr;
+}
+
 void Renderer::Impl::DrawInterface(int w, int h) {
-    const UiDrawList* list = nullptr;
-    if (interfaceSource) list = interfaceSource();
-    else if (auto* sys = engine.system<InterfaceSystem>()) list = &sys->drawList();
+    const UiDrawList* list = InterfaceList();
     if (!list || list->batches.empty() || list->indices.empty()) return;
     glDisable(GL_DEPTH_TEST);
     DepthWrite(false);
