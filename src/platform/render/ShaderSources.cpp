@@ -299,6 +299,9 @@ const char* const kScreenVertex = kScreenVertexText.data();
 // the full pass runs only there: a software renderer skips the blocks the depth test rejects
 // before shading them, where a branch inside the shader would still cost every pixel.
 // Both passes start with the same look at a pixel's neighbours, so they agree on which are flat.
+// They find their pixel from vUv rather than gl_FragCoord: with one vec2 in and nothing else,
+// like pictures and the sky, a software renderer sets up all their triangles with one routine,
+// compiled once per start.
 namespace {
 
 constexpr char kSmoothCommon[] = R"(
@@ -310,8 +313,8 @@ float LumaAt(ivec2 p, ivec2 last) { return Luma(texelFetch(uScene, clamp(p, ivec
 )";
 
 constexpr char kSmoothLook[] = R"(
-    ivec2 p = ivec2(gl_FragCoord.xy);
     ivec2 last = textureSize(uScene, 0) - 1;
+    ivec2 p = ivec2(vUv * vec2(last + 1));
     vec3 centre = texelFetch(uScene, p, 0).rgb;
     float m = Luma(centre);
     float n = LumaAt(p + ivec2(0, 1), last), s = LumaAt(p - ivec2(0, 1), last);
@@ -325,9 +328,7 @@ constexpr char kSmoothLook[] = R"(
 constexpr auto kSmoothMarkText = Squeezed(Joined(kSmoothCommon, R"(
 void main() {)", kSmoothLook, R"(
     fragColor = vec4(centre, 1.0);
-    // vUv is never below 0 here: read all the same, so that both passes take the same inputs
-    // and a software renderer sets their triangles up with one routine, compiled once.
-    gl_FragDepth = (plain ? 1.0 : 0.0) * step(-1.0, min(vUv.x, vUv.y));
+    gl_FragDepth = plain ? 1.0 : 0.0;
 }
 )"));
 
