@@ -52,7 +52,7 @@ for i in range(1, n + 1):
 print(f"art cache: {sys.argv[3]}")
 print(f"start-up to first frame, whole process: median {statistics.median(walls)} ms over {n} runs (all: {sorted(walls)})")
 # Phases on several threads overlap: when each began (ms since the program started) shows how.
-for k in ["setup", "registration", "video", "video-wait", "systems", "window", "prelink", "window-wait", "frame-ahead", "first-scene-load", "first-frame", "first-draw", "first-swap", "pictures (sum)", "recipes (sum)", "art reads (sum)", "shaders (sum)", "to-first-frame", "from-launch"]:
+for k in ["setup", "registration", "video", "systems", "window", "prelink", "window-wait", "frame-ahead", "first-scene-load", "first-frame", "first-draw", "first-swap", "pictures (sum)", "recipes (sum)", "art reads (sum)", "shaders (sum)", "to-first-frame", "from-launch"]:
     if k in phases:
         began = f"  from {statistics.median(starts[k]):6.1f}" if k in starts and k != "from-launch" else ""
         print(f"  {k:18s} median {statistics.median(phases[k]):7.1f} ms{began}")

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -24,9 +25,10 @@ public:
     virtual bool WriteScreenshot(const std::string& file, std::string& error) = 0;
     // A new screen size in pixels, as when a phone turns; false with a reason when it cannot.
     virtual bool Resize(int width, int height, std::string& error) = 0;
-    // Returns once the rest of the game may start the platform's other parts (sound) on this
-    // thread: a window being opened on another thread has its video set up.
-    virtual void AwaitPlatform() {}
+    // What starting SDL's sound must wait for: a window being opened on another thread has
+    // its video set up first, as SDL starts its parts one at a time. Empty when there is
+    // nothing to wait for. It may be called on any thread, and after this front end is gone.
+    virtual std::function<void()> BeforeSound() { return {}; }
     // Why the front end could not go on (a window made late that could not be opened); empty
     // while all is well.
     virtual std::string failure() const { return {}; }

@@ -98,13 +98,10 @@ bool Player::Setup(std::string& error) {
         platform::ScopedTimer timer("start-up", "registration");
         RegisterAllComponents(e.registry());
     }
-    if (frontEnd_) {
-        platform::ScopedTimer waitTimer("start-up", "video-wait");
-        frontEnd_->AwaitPlatform();
-    }
     {
+        // The sound card's own thread waits for the window's video; this one goes on to the map.
         platform::ScopedTimer timer("start-up", "systems");
-        AddSystems(e);
+        AddSystems(e, frontEnd_ ? frontEnd_->BeforeSound() : std::function<void()>{});
     }
     if (auto* ads = e.system<platform::DemoAdNetwork>()) {
         platform::DemoAdSettings s;

@@ -37,11 +37,11 @@ void RegisterGameComponents(platform::ComponentRegistry& r) {
     levels::gymnastics::RegisterComponents(r);
 }
 
-void AddSystems(platform::Engine& engine) {
+void AddSystems(platform::Engine& engine, std::function<void()> beforeSound) {
     platform::AddSystems(engine);
     InstallRenderFrontEnd();
     // Every button clicks.
-    platform::AudioSystem::Install(engine).SetButtonSound("button");
+    platform::AudioSystem::Install(engine, std::move(beforeSound)).SetButtonSound("button");
 }
 
 }  // namespace app

@@ -111,7 +111,7 @@ public:
         // Programs linked ahead are known again by SDL's context, EGL's or GLX's alike.
         platform::ShaderProgram::SetContextQuery(&platform::GameWindow::CurrentContext);
         auto videoReady = std::make_shared<std::promise<void>>();
-        videoReady_ = videoReady->get_future();
+        videoReady_ = videoReady->get_future().share();
         opening_ = std::async(std::launch::async, [o, videoReady]() -> Opened {
             platform::ScopedTimer timer("start-up", "window");
             Opened r;
@@ -144,8 +144,9 @@ public:
         // run whose window never showed.
         if (shown_) platform::ArtCache::WritePending();
     }
-    void AwaitPlatform() override {
-        if (videoReady_.valid()) videoReady_.wait();
+    std::function<void()> BeforeSound() override {
+        if (!videoReady_.valid()) return {};
+        return [ready = videoReady_] { ready.wait(); };
     }
 #endif
     bool PumpEvents(platform::Input& input) override {
@@ -271,7 +272,7 @@ private:
     platform::Engine& engine_;
     platform::GameWindow::Options options_;
 #ifndef __EMSCRIPTEN__
-    std::future<void> videoReady_;
+    std::shared_future<void> videoReady_;
     std::future<Opened> opening_;
     std::unique_ptr<platform::GlDriverPreload> preload_;  // until the first frame is shown
     std::mutex preloadLock_;

@@ -90,14 +90,15 @@ AudioSystem::~AudioSystem() {
     device_.reset();
 }
 
-AudioSystem& AudioSystem::Install(Engine& engine) {
+AudioSystem& AudioSystem::Install(Engine& engine, std::function<void()> beforeCard) {
     if (auto* a = engine.system<AudioSystem>()) return *a;
     if (!engine.config().headless) {
         auto* a = engine.AddSystem(std::make_unique<AudioSystem>(engine));
         a->opening_ = std::make_unique<CardOpening>();
         CardOpening* o = a->opening_.get();
         Mixer* mixer = &a->mixer_;
-        auto open = [o, mixer] {
+        auto open = [o, mixer, beforeCard = std::move(beforeCard)] {
+            if (beforeCard) beforeCard();
             o->card = SdlAudioDevice::Open(*mixer, o->error);
             o->done.store(true, std::memory_order_release);
         };

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,8 +41,9 @@ public:
     ~AudioSystem() override;
 
     // Adds sound to an engine: the sound card for a windowed run, the null device headless or
-    // when there is no card.
-    static AudioSystem& Install(Engine& engine);
+    // when there is no card. The card opens on a thread of its own, once `beforeCard` (when
+    // given) has returned: SDL starts its parts one at a time.
+    static AudioSystem& Install(Engine& engine, std::function<void()> beforeCard = {});
     // Teaches an asset library to read sounds/<name>.json as sounds and music loops.
     static void InstallAssets(AssetLibrary& assets);
 

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "platform/audio/MusicLoop.h"
 #include "platform/audio/NullAudioDevice.h"
@@ -264,3 +268,28 @@ TEST_F(Audio, SceneCuesPlayOnStartOnPressAndOnCallAndLoopsStopWithTheirObject) {
 }
 
 }  // namespace
+
+// A windowed run's card opens on a thread of its own once what it waits for (the window's
+// video) is done: the game that installs it is not held meanwhile.
+TEST(AudioCard, OpensOnItsOwnThreadOnlyAfterWhatItWaitsFor) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound server needed
+    EngineConfig cfg;
+    cfg.headless = false;
+    auto e = std::make_unique<Engine>(cfg);
+    e->log().SetEcho(false);
+    std::promise<void> video;
+    std::shared_future<void> ready = video.get_future().share();
+    enum { Waiting, Released, NeverReleased };
+    std::atomic<int> gate{Waiting};
+    std::thread::id gateThread;
+    // Were the wait on this thread, it would time out before Install returned.
+    AudioSystem& a = AudioSystem::Install(*e, [&] {
+        gateThread = std::this_thread::get_id();
+        gate = ready.wait_for(std::chrono::seconds(10)) == std::future_status::ready ? Released : NeverReleased;
+    });
+    EXPECT_TRUE(a.nullDevice());  // the null device keeps time until the card is there
+    video.set_value();
+    e.reset();  // joins the card's thread
+    EXPECT_EQ(gate, Released);
+    EXPECT_NE(gateThread, std::this_thread::get_id());
+}
