@@ -23,6 +23,7 @@
 #include "platform/render/Gl.h"
 #include "platform/render/LazyArt.h"
 #include "platform/render/ParallelRows.h"
+#include "platform/services/HeapReserve.h"
 #include "platform/services/ScopedTimer.h"
 #ifndef __EMSCRIPTEN__
 #include "platform/render/OffscreenSurface.h"
@@ -37,6 +38,10 @@ namespace app {
 namespace {
 
 #ifndef __EMSCRIPTEN__
+// What the map's first frame asks of the heap at 1280x720, mostly the driver's copies of the
+// merged meshes, pictures and glyphs: half of this still left it touching fresh pages.
+constexpr size_t kFirstFrameBytes = size_t{32} << 20;
+
 // Where a window keeps its art between runs: BADGETRAIL_ART_CACHE names another folder, or
 // "off"; otherwise the user's cache folder.
 std::string ArtCacheFolder() {
@@ -203,15 +208,21 @@ private:
         if (opening_.valid()) {
             platform::ScopedTimer timer("start-up", "window-wait");
             // Rather than idle, this thread does the first frame's work that needs no context,
-            // then makes art (the dearest first, its rows on every core) until the window is there.
-            if (!renderer_ && opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            // then readies the memory the frame will ask for and makes art (the dearest first,
+            // its rows on every core) until the window is there.
+            auto waiting = [&] { return opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready; };
+            std::optional<platform::HeapReserve> reserve;
+            if (!renderer_ && waiting()) {
                 platform::ScopedTimer aheadTimer("start-up", "frame-ahead");
                 renderer_ = AddRenderer(engine_, false);
                 renderer_->PrepareAhead();
+                reserve.emplace(kFirstFrameBytes);
             }
-            while (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
-                   platform::LazyArt::PrepareNext()) {
+            while (waiting()) {
+                const bool more = reserve && reserve->Step();
+                if (!platform::LazyArt::PrepareNext() && !more) break;
             }
+            reserve.reset();  // free for the first frame to take
             Opened r = opening_.get();
             if (r.openHere) r.window = platform::GameWindow::Open(options_, r.error);
             if (!r.window) {
