@@ -112,6 +112,9 @@ public:
     WindowFrontEnd(platform::Engine& e, const platform::GameWindow::Options& o) : engine_(e), options_(o) {
         engine_.screen().width = o.width;
         engine_.screen().height = o.height;
+        // Threads are started before the libraries begin to load: a thread's start waits for
+        // the dynamic loader, which a driver's load holds for milliseconds at a time.
+        StartPreparing();
         preload_ = std::make_unique<platform::GlDriverPreload>();
         // Programs linked ahead are known again by SDL's context, EGL's or GLX's alike.
         platform::ShaderProgram::SetContextQuery(&platform::GameWindow::CurrentContext);
@@ -136,7 +139,6 @@ public:
             }
             return r;
         });
-        StartPreparing();
     }
     ~WindowFrontEnd() override {
         stopPreparing_ = true;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <thread>
@@ -193,7 +194,9 @@ std::string GameWindow::VideoDriver() {
 const void* GameWindow::CurrentContext() { return SDL_GL_GetCurrentContext(); }
 
 double GameWindow::Now() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    // The standard clock rather than SDL's: the game asks before its window is there, and
+    // SDL may still be loading on the window's thread then.
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 double GameWindow::Seconds() const { return Now() - hiddenSeconds_; }

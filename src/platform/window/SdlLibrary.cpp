@@ -74,8 +74,6 @@ using platform::SdlLibrary;
 BT_SDL_FORWARD(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)
 BT_SDL_FORWARD(void, SDL_QuitSubSystem, (Uint32 flags), (flags), )
 BT_SDL_FORWARD(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value), SDL_FALSE)
-BT_SDL_FORWARD(Uint64, SDL_GetPerformanceCounter, (void), (), 0)
-BT_SDL_FORWARD(Uint64, SDL_GetPerformanceFrequency, (void), (), 1)
 BT_SDL_FORWARD(const char*, SDL_GetCurrentVideoDriver, (void), (), nullptr)
 BT_SDL_FORWARD(const char*, SDL_GetCurrentAudioDriver, (void), (), nullptr)
 
