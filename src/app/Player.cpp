@@ -23,6 +23,7 @@
 #include "platform/scenefile/Template.h"
 #include "platform/services/MemoryCounters.h"
 #include "platform/services/ScopedTimer.h"
+#include "platform/ui/InterfaceSystem.h"
 #include "platform/ui/RectTransform.h"
 
 namespace app {
@@ -142,6 +143,7 @@ bool Player::OpenFrontEnd(std::string& error) {
 bool Player::Locate(const std::string& name, platform::Vec2& out) {
     platform::SceneObject* o = engine_->Find(name);
     if (!o) return false;
+    if (auto* ui = engine_->system<platform::InterfaceSystem>()) ui->LayOutIfDue();
     if (auto* rect = o->GetComponent<platform::RectTransform>()) {
         // Interface elements live in screen pixels; aim at the rectangle's centre.
         out = rect->ScreenRect().center();
@@ -279,6 +281,7 @@ bool Player::Step() {
     }
     if (memoryReport_ && e.time().frameCount % 60 == 0) platform::MemoryCounters::Sample();
     if (options_.stateHash && e.time().frameCount % 60 == 0) {
+        if (auto* ui = e.system<platform::InterfaceSystem>()) ui->LayOutIfDue();
         char hex[17];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(StateHash(e)));
         e.trace().Write("state", {{"hash", hex}});

@@ -144,6 +144,12 @@ void InterfaceSystem::Layout() {
     }
 }
 
+void InterfaceSystem::LayOutIfDue() {
+    if (!layoutDue_) return;
+    Layout();
+    layoutDue_ = false;
+}
+
 SceneObject* InterfaceSystem::Raycast(Vec2 p) {
     SceneObject* top = nullptr;
     for (Canvas* c : SortedCanvases()) {
@@ -163,11 +169,16 @@ SceneObject* InterfaceSystem::Raycast(Vec2 p) {
 
 void InterfaceSystem::BeforeUpdate() {
     Layout();
+    layoutDue_ = false;
     pointer_.Update(engine_.input(), dragThreshold());
 }
 
 void InterfaceSystem::AfterFrame() {
-    Layout();
+    // Laying out is settling each element with where it was last placed: a second time with
+    // nothing changed in between changes nothing. A run that draws nothing has no use for
+    // this one, which the next frame's start would only repeat.
+    if (engine_.config().drawn) Layout();
+    else layoutDue_ = true;
     SceneObject* pressed = pointer_.pressedObject();
     for (Button* b : buttons_)
         if (b->objectPtr()) b->ShowState(pressed && b->objectPtr() == pressed);

@@ -42,8 +42,12 @@ public:
     }
     // The topmost element under a screen point that catches pointer hits.
     SceneObject* Raycast(Vec2 screenPoint);
-    // Places every canvas and element now (the frame does it twice).
+    // Places every canvas and element now (the frame does it at its start, and at its end
+    // for a run that draws).
     void Layout();
+    // The end-of-frame layout a run that draws nothing leaves to the next frame's start, now:
+    // for whoever reads where the elements are in between.
+    void LayOutIfDue();
     // Builds the draw list now (drawList does it when the frame's list is stale).
     void BuildDrawList();
     // Pixels the pointer must move before a press becomes a drag: 10 at the
@@ -67,6 +71,7 @@ private:
     UiDrawList list_;
     PointerDispatcher pointer_;
     bool listStale_ = true;
+    bool layoutDue_ = false;
 };
 
 }  // namespace platform

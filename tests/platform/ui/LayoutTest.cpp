@@ -199,3 +199,25 @@ TEST(Layout, TheFrameLaysOutAsEachElementMeasuresItself) {
     check("after the canvas changed");
     ExpectRect(w.root->GetComponent<RectTransform>()->ScreenRect(), {{0, 0}, {800, 1280}});
 }
+
+// A run that draws nothing leaves the end-of-frame layout to the next frame's start; whoever
+// reads the elements in between, after asking for it, finds them where a drawn run has them.
+TEST(Layout, ARunThatDrawsNothingLaysOutWhenAskedAsADrawnRunDoes) {
+    // Writes the field itself during the frame, which only a layout applies.
+    struct Slide : Component {
+        RectTransform* rect = nullptr;
+        void Update() override { rect->anchoredPosition.x += 25; }
+    };
+    Vec3 seen[2];
+    for (bool drawn : {true, false}) {
+        UiWorld w(1280, 720, drawn);
+        SceneObject* panel = w.Element("Panel", nullptr, {40, -25}, {300, 200});
+        SceneObject* icon = w.Element("Icon", panel, {7.5f, 0}, {36, 36}, {0, 0.5f}, {0, 0.5f}, {0, 0.5f});
+        panel->AddComponent<Slide>()->rect = panel->GetComponent<RectTransform>();
+        for (int i = 0; i < 3; ++i) w.Frame();
+        w.ui->LayOutIfDue();
+        seen[drawn] = icon->position();
+        EXPECT_NEAR(panel->GetComponent<RectTransform>()->anchoredPosition.x, 40 + 3 * 25, 1e-4f) << drawn;
+    }
+    EXPECT_TRUE(seen[0] == seen[1]) << seen[0].x << " vs " << seen[1].x;
+}

@@ -19,10 +19,11 @@ struct UiWorld {
     platform::Canvas* canvas = nullptr;
     bool useTouch = true;
 
-    explicit UiWorld(int width = 1920, int height = 1080) {
+    explicit UiWorld(int width = 1920, int height = 1080, bool drawn = true) {
         platform::EngineConfig cfg;
         cfg.width = width;
         cfg.height = height;
+        cfg.drawn = drawn;
         engine = std::make_unique<platform::Engine>(cfg);
         engine->log().SetEcho(false);
         ui = engine->AddSystem(std::make_unique<platform::InterfaceSystem>(*engine));
