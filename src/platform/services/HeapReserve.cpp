@@ -54,7 +54,8 @@ bool HeapReserve::Step() {
     char* pages = RoundUp(from, kPage);
     char* end = from + n;
     // One call for the whole stretch where the kernel has it; else a write to every page.
-    const bool populated = pages < end && madvise(pages, static_cast<size_t>(end - pages) & ~(kPage - 1), MADV_POPULATE_WRITE) == 0;
+    const bool populated =
+        pages < end && madvise(pages, static_cast<size_t>(end - pages) & ~(kPage - 1), MADV_POPULATE_WRITE) == 0;
     if (!populated)
         for (volatile char* p = from; p < end; p += kPage) *p = 0;
     ready_ += n;
