@@ -8,7 +8,7 @@
 #include <malloc.h>
 #endif
 
-// Under AddressSanitizer the blocks come from its own allocator, not glibc's heap.
+// Under AddressSanitizer the blocks come from its own allocator, which the reserve leaves alone.
 #if defined(__SANITIZE_ADDRESS__)
 #define BT_SANITIZER_HEAP 1
 #elif defined(__has_feature)
@@ -23,19 +23,19 @@ using namespace platform;
 // the heap, free for the next blocks asked for, rather than going back to the system.
 TEST(HeapReserve, ReadiesItsBlockInStepsAndLeavesItFreeInTheHeap) {
     constexpr size_t kBytes = size_t{20} << 20;
+#if !defined(__GLIBC__) || defined(BT_SANITIZER_HEAP)
+    HeapReserve reserve(kBytes);
+    EXPECT_FALSE(reserve.Step());
+    GTEST_SKIP() << "only glibc's own heap is readied";
+#else
     {
         HeapReserve reserve(kBytes);
-#if !defined(__GLIBC__)
-        EXPECT_FALSE(reserve.Step());
-        GTEST_SKIP() << "only glibc's heap is readied";
-#endif
         int steps = 0;
         while (reserve.Step()) ++steps;
         EXPECT_EQ(reserve.ready(), kBytes);
         EXPECT_GE(steps, 2);  // more than one step: the caller can stop between them
         EXPECT_FALSE(reserve.Step());
     }
-#if defined(__GLIBC__) && !defined(BT_SANITIZER_HEAP)
     const struct mallinfo2 freed = mallinfo2();
     EXPECT_GE(freed.fordblks, kBytes);
     // A frame's worth of large blocks is served from it, none mapped apart.
