@@ -35,7 +35,34 @@ EGLDisplay OpenDisplay(bool& surfaceless) {
     return EGL_NO_DISPLAY;
 }
 
+// An OpenGL ES 3.0 context of a configuration with the surfaces `surfaceType` asks for (0 for
+// none), and that configuration; EGL_NO_CONTEXT with `error` set when there is none.
+EGLContext CreateEsContext(EGLDisplay d, EGLint surfaceType, EGLConfig& cfg, std::string& error) {
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+        error = "EGL cannot provide OpenGL ES";
+        return EGL_NO_CONTEXT;
+    }
+    const EGLint cfgAttr[] = {EGL_SURFACE_TYPE, surfaceType, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
+                              EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+    EGLint n = 0;
+    if (!eglChooseConfig(d, cfgAttr, &cfg, 1, &n) || n < 1) {
+        error = "EGL has no OpenGL ES 3 configuration";
+        return EGL_NO_CONTEXT;
+    }
+    const EGLint ctxAttr[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    EGLContext ctx = eglCreateContext(d, cfg, EGL_NO_CONTEXT, ctxAttr);
+    if (ctx == EGL_NO_CONTEXT) error = "EGL cannot create an OpenGL ES 3.0 context";
+    return ctx;
+}
+
 }  // namespace
+
+void* OffscreenSurface::CreateSurfacelessContext(void* display) {
+    EGLConfig cfg = nullptr;
+    std::string ignored;
+    EGLContext ctx = CreateEsContext(static_cast<EGLDisplay>(display), 0, cfg, ignored);
+    return ctx == EGL_NO_CONTEXT ? nullptr : ctx;
+}
 
 void* OffscreenSurface::OpenSurfacelessDisplay() {
     const char* clientExt = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -58,27 +85,12 @@ std::unique_ptr<OffscreenSurface> OffscreenSurface::Create(int width, int height
         return nullptr;
     }
     s->display_ = d;
-    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-        error = "EGL cannot provide OpenGL ES";
-        return nullptr;
-    }
     const char* ext = eglQueryString(d, EGL_EXTENSIONS);
     bool noSurface = HasExtension(ext, "EGL_KHR_surfaceless_context");
     EGLint surfaceType = noSurface && surfaceless ? 0 : EGL_PBUFFER_BIT;
-    const EGLint cfgAttr[] = {EGL_SURFACE_TYPE, surfaceType, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                              EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
     EGLConfig cfg = nullptr;
-    EGLint n = 0;
-    if (!eglChooseConfig(d, cfgAttr, &cfg, 1, &n) || n < 1) {
-        error = "EGL has no OpenGL ES 3 configuration";
-        return nullptr;
-    }
-    const EGLint ctxAttr[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-    EGLContext ctx = eglCreateContext(d, cfg, EGL_NO_CONTEXT, ctxAttr);
-    if (ctx == EGL_NO_CONTEXT) {
-        error = "EGL cannot create an OpenGL ES 3.0 context";
-        return nullptr;
-    }
+    EGLContext ctx = CreateEsContext(d, surfaceType, cfg, error);
+    if (ctx == EGL_NO_CONTEXT) return nullptr;
     s->context_ = ctx;
     EGLSurface surf = EGL_NO_SURFACE;
     if (!(noSurface && surfaceless)) {

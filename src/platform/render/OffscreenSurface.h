@@ -21,6 +21,9 @@ public:
     // An initialised EGL display on Mesa's surfaceless platform, or null where there is none.
     // The caller terminates it.
     static void* OpenSurfacelessDisplay();
+    // An OpenGL ES 3.0 context on such a display, to be made current with no surface; null
+    // where there is none. The caller destroys it.
+    static void* CreateSurfacelessContext(void* display);
 
     int width() const { return width_; }
     int height() const { return height_; }

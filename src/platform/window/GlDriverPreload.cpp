@@ -15,16 +15,9 @@ namespace {
 // Mesa builds its GLSL compiler's built-in functions at the first compile in the process, some
 // 10 ms of the window's thread otherwise. One small shader compiled here has them made; they
 // stay while a context that compiled lives, so the context is kept. Null when there is none.
-EGLContext CompileOnce(EGLDisplay d) {
-    if (!eglBindAPI(EGL_OPENGL_ES_API)) return EGL_NO_CONTEXT;
-    const EGLint configWanted[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint n = 0;
-    if (!eglChooseConfig(d, configWanted, &config, 1, &n) || n < 1) return EGL_NO_CONTEXT;
-    const EGLint version[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-    EGLContext c = eglCreateContext(d, config, EGL_NO_CONTEXT, version);
-    if (c == EGL_NO_CONTEXT) return c;
-    if (eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, c)) {
+void* CompileOnce(EGLDisplay d) {
+    void* c = OffscreenSurface::CreateSurfacelessContext(d);
+    if (c && eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(c))) {
         const char* source = "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n";
         GLuint s = glCreateShader(GL_VERTEX_SHADER);
         glShaderSource(s, 1, &source, nullptr);
