@@ -3,6 +3,41 @@
 
 namespace platform {
 
+// Pulls a shadow's corners along their lines of sight towards the camera until its depth is
+// less by what a depth offset scaled by slope takes off: the depth's largest change per pixel
+// across the quad, and a little (what a software renderer's own offset was seen to add). It
+// keeps its pixels, and wins the depth test against the ground it lies on or a little under.
+// The driver's offset would cost a software renderer one more triangle set-up routine in the
+// first frame.
+void Renderer::Impl::LiftTowardsCamera(Quad& q, const View& v) {
+    float x[3], y[3], depth[3], along[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 p{q.v[i].x, q.v[i].y, q.v[i].z};
+        along[i] = Vec3::Dot(p - v.camPos, v.fwd);
+        if (along[i] <= 1e-3f) return;  // a corner behind the camera: left as it is
+        if (i < 3) {
+            const Vec3 ndc = v.unshrunk.MultiplyPoint(p);
+            x[i] = ndc.x * v.halfWidth;
+            y[i] = ndc.y * v.halfHeight;
+            depth[i] = ndc.z * 0.5f;
+        }
+    }
+    const float ax = x[1] - x[0], ay = y[1] - y[0], az = depth[1] - depth[0];
+    const float bx = x[2] - x[0], by = y[2] - y[0], bz = depth[2] - depth[0];
+    const float det = ax * by - ay * bx;
+    if (std::fabs(det) < 1e-6f) return;  // edge-on: none of it shows
+    const float slope = std::max(std::fabs((az * by - ay * bz) / det), std::fabs((ax * bz - az * bx) / det));
+    const float offset = slope + 2e-6f;
+    for (int i = 0; i < 4; ++i) {
+        // Window depth is A - B / along, so taking `offset` off it scales `along` by this.
+        const float scale = 1.f / (1.f + along[i] * offset / v.depthB);
+        EffectVertex& e = q.v[i];
+        e.x = v.camPos.x + (e.x - v.camPos.x) * scale;
+        e.y = v.camPos.y + (e.y - v.camPos.y) * scale;
+        e.z = v.camPos.z + (e.z - v.camPos.z) * scale;
+    }
+}
+
 void Renderer::Impl::BuildShadows(EffectBatch& b, const View& v) {
     for (const ShadowCaster& s : casters) {
         if (!v.Shows(s.scene)) continue;
@@ -18,6 +53,7 @@ void Renderer::Impl::BuildShadows(EffectBatch& b, const View& v) {
         q.v[1] = V({p.x + h, s.y, p.z - h}, 1, 0, c);
         q.v[2] = V({p.x + h, s.y, p.z + h}, 1, 1, c);
         q.v[3] = V({p.x - h, s.y, p.z + h}, 0, 1, c);
+        LiftTowardsCamera(q, v);
         b.quads.push_back(q);
         b.depth.push_back(Vec3::Dot(p - v.camPos, v.fwd));
     }
@@ -135,6 +171,29 @@ void Renderer::Impl::DrawEffects(const std::vector<EffectBatch>& batches, size_t
         ++stats.drawCalls;
         stats.triangles += static_cast<int>(b.quads.size() * 2);
     }
+}
+
+// Round shadows are black texels under a vertex alpha, which the world's batch program draws
+// exactly as the effects' one would: light scales black to black, and both fade into the fog
+// alike. A software renderer then sets their triangles up with the routine it already made
+// for the world instead of compiling one more in the first frame.
+void Renderer::Impl::DrawShadows(const EffectBatch& b) {
+    if (b.quads.empty()) return;
+    UseProgram(litBatch);
+    if (curBatchLit != 1.f) {
+        glUniform1f(litBatchLoc.lit, 1.f);
+        curBatchLit = 1.f;
+    }
+    BindVao(effectVao);
+    glVertexAttrib3f(1, 0, 1, 0);  // the quads carry no normal: they face up
+    DepthWrite(false);
+    Cull(0);
+    SetBlend(b.blend);
+    BindTexture(b.texture, TexUse::Picture);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads.size() * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(b.first * 6 * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(b.quads.size() * 2);
 }
 
 bool Renderer::Impl::WantsSmoothing(GLint target, int w, int h) {

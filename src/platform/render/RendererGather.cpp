@@ -450,6 +450,16 @@ void Renderer::Impl::DrawItemNow(const DrawItem& it) {
     stats.triangles += g.count / 3;
 }
 
+namespace {
+
+// Window depth along the camera's forward axis z is A - B / z; this is B.
+float DepthB(const Camera& cam) {
+    const float n = std::max(cam.nearClip, 1e-4f), f = std::max(cam.farClip, n * 1.001f);
+    return f * n / (f - n);
+}
+
+}  // namespace
+
 void Renderer::Impl::DrawCamera(const Camera& cam, int w, int h, bool first) {
     float aspect = static_cast<float>(w) / static_cast<float>(h);
     Mat4 vp = cam.ViewProjection(w, h);
@@ -463,7 +473,8 @@ void Renderer::Impl::DrawCamera(const Camera& cam, int w, int h, bool first) {
     }
     Quat rot = cam.object().rotation();
     View v{shrunk, Planes(vp), Planes(shrunk), software,
-           cam.object().position(), rot * Vec3::Right(), rot * Vec3::Up(), rot * Vec3::Forward(), cam.object().scene()};
+           cam.object().position(), rot * Vec3::Right(), rot * Vec3::Up(), rot * Vec3::Forward(), cam.object().scene(),
+           vp, 0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h), DepthB(cam)};
     ++stats.cameras;
 
     DepthWrite(true);
@@ -509,10 +520,7 @@ void Renderer::Impl::DrawCamera(const Camera& cam, int w, int h, bool first) {
     BuildTrails(batches.back(), v);
     UploadEffects(batches);
 
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1, -1);
-    DrawEffects(batches, 0, 1);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    DrawShadows(batches[0]);
 
     // See-through surfaces, farthest first; pictures keep depth so effects behind them hide.
     std::vector<std::pair<float, const DrawItem*>> order;

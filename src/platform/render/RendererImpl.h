@@ -305,6 +305,10 @@ struct Renderer::Impl {
         bool separateClipped;
         Vec3 camPos, right, up, fwd;
         const Scene* scene;  // a camera draws the scene it belongs to
+        // For depth offsets done by hand: the view's projection before the guard band shrinks
+        // it, half the screen in pixels, and B of window depth = A - B / distance along fwd.
+        Mat4 unshrunk;
+        float halfWidth, halfHeight, depthB;
         bool Shows(const Scene* s) const { return s == scene; }
     };
 
@@ -320,6 +324,7 @@ struct Renderer::Impl {
         return {p.x, p.y, p.z, u, v, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
     }
 
+    static void LiftTowardsCamera(Quad& q, const View& v);
     void BuildShadows(EffectBatch& b, const View& v);
 
     void BuildParticles(std::vector<EffectBatch>& batches, const View& view);
@@ -330,6 +335,7 @@ struct Renderer::Impl {
     void UploadEffects(std::vector<EffectBatch>& batches);
 
     void DrawEffects(const std::vector<EffectBatch>& batches, size_t from, size_t to);
+    void DrawShadows(const EffectBatch& b);
 
     // 3 where the driver clips slowly and the viewport may be that large; else 1.
     float GuardBand(int w, int h) {

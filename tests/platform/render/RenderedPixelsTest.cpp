@@ -68,6 +68,23 @@ TEST(RenderedPixels, BlobShadowDarkensTheGroundBelowItsCaster) {
     EXPECT_LT(Brightness(under) + 40, Brightness(away));
 }
 
+// Scenes put clearings and paths a little above the ground a caster's shadow is placed on:
+// the shadow must still win against them, as a depth offset makes it.
+TEST(RenderedPixels, BlobShadowShowsOnGroundALittleAboveTheHeightItIsPlacedAt) {
+    std::string scene = kFixture;
+    scene.insert(scene.rfind(']'), R"(,
+  {"name": "Clearing", "position": [-1.5, 0.01, 2], "components": [
+      {"type": "MeshRenderer", "shape": "box", "size": [4, 0.02, 4], "color": "#ffffff"} ]})");
+    RenderTestWorld w(160, 120);
+    ASSERT_EQ(w.Load(scene), "");
+    OPEN_GL_OR_SKIP(w);
+    w.Draw();
+    Camera* cam = Camera::Main();
+    Rgb under = w.At(cam->WorldToScreenPoint({-1.5f, 0.02f, 1.55f}));
+    Rgb away = w.At(cam->WorldToScreenPoint({-0.3f, 0.02f, 1.55f}));
+    EXPECT_LT(Brightness(under) + 40, Brightness(away)) << "under " << Brightness(under) << ", away " << Brightness(away);
+}
+
 TEST(RenderedPixels, CamerasDrawInDepthOrderAndClearModesDecideWhatShowsThrough) {
     RenderTestWorld w(160, 120);
     ASSERT_EQ(w.Load(kFixture), "");
