@@ -58,7 +58,7 @@ struct Renderer::Impl {
     bool guardChecked = false;
     GLint maxViewport[2] = {0, 0};
 
-    ShaderProgram lit, litBatch, picture, effect, sky, ui, smooth, smoothMark;
+    ShaderProgram lit, litBatch, picture, effect, sky, smooth, smoothMark;
     struct LitLocs {
         GLint viewProj, model, normalMat, color, lit, camPos, lightCount, lightDir, lightColor, ambient, fogColor, fogRange;
     } litLoc{}, litBatchLoc{};
@@ -71,7 +71,7 @@ struct Renderer::Impl {
     struct SkyLocs {
         GLint invViewProj, clipScale, top, horizon, bottom, sunDir, sunColor, sunOn, cloudRot, cloudCover, cloudScale, cloudColor;
     } skyLoc{};
-    GLint uiScreen = -1, smoothTexel = -1, smoothSearch = -1;
+    GLint smoothTexel = -1, smoothSearch = -1;
 
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;

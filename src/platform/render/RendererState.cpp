@@ -10,7 +10,7 @@ bool Renderer::Impl::Init() {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     software = AntialiasChoice::SoftwareRenderer(renderer ? renderer : "");
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-    ShaderProgram* const programs[] = {&lit, &litBatch, &picture, &effect, &sky, &ui, &smooth, &smoothMark};
+    ShaderProgram* const programs[] = {&lit, &litBatch, &picture, &effect, &sky, &smooth, &smoothMark};
     static_assert(std::size(programs) == std::size(shaders::kPrograms), "a program for each of the sources");
     std::string err;
     for (size_t i = 0; i < std::size(programs); ++i) {
@@ -42,7 +42,6 @@ bool Renderer::Impl::Init() {
               sky.Uniform("uHorizon"),     sky.Uniform("uBottom"),    sky.Uniform("uSunDir"),
               sky.Uniform("uSunColor"),    sky.Uniform("uSunOn"),     sky.Uniform("uCloudRot"),
               sky.Uniform("uCloudCover"),  sky.Uniform("uCloudScale"), sky.Uniform("uCloudColor")};
-    uiScreen = ui.Uniform("uScreen");
     smoothTexel = smooth.Uniform("uTexel");
     smoothSearch = smooth.Uniform("uSearch");
     for (ShaderProgram* p : programs) {

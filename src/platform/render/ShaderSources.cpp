@@ -255,30 +255,6 @@ void main() {
 )");
 const char* const kSkyFragment = kSkyFragmentText.data();
 
-constexpr auto kInterfaceVertexText = Squeezed(R"(
-layout(location = 0) in vec2 aPos;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)");
-const char* const kInterfaceVertex = kInterfaceVertexText.data();
-
-constexpr auto kInterfaceFragmentText = Squeezed(R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTex, vUv); }
-)");
-const char* const kInterfaceFragment = kInterfaceFragmentText.data();
-
 constexpr auto kScreenVertexText = Squeezed(R"(
 out vec2 vUv;
 void main() {
@@ -404,13 +380,12 @@ void main() {)", kSmoothLook, R"(
 const char* const kSmoothFragment = kSmoothText.data();
 const char* const kSmoothMarkFragment = kSmoothMarkText.data();
 
-const ProgramSources kPrograms[8] = {
+const ProgramSources kPrograms[7] = {
     {"lit", kLighting, kMeshVertex, kLitFragment},
     {"merged", kLighting, kBatchVertex, kLitFragment},
     {"badge", nullptr, kPictureVertex, kBadgeFragment},
     {"effect", nullptr, kEffectVertex, kEffectFragment},
     {"sky", nullptr, kSkyVertex, kSkyFragment},
-    {"interface", nullptr, kInterfaceVertex, kInterfaceFragment},
     {"smoothing", nullptr, kScreenVertex, kSmoothFragment},
     {"smoothing marks", nullptr, kScreenVertex, kSmoothMarkFragment},
 };

@@ -14,8 +14,6 @@ extern const char* const kEffectVertex;
 extern const char* const kEffectFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
-extern const char* const kInterfaceVertex;
-extern const char* const kInterfaceFragment;
 extern const char* const kScreenVertex;
 extern const char* const kSmoothFragment;
 extern const char* const kSmoothMarkFragment;
@@ -28,6 +26,6 @@ struct ProgramSources {
     const char* vertex;
     const char* fragment;
 };
-extern const ProgramSources kPrograms[8];
+extern const ProgramSources kPrograms[7];
 
 }  // namespace platform::shaders

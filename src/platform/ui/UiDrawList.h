@@ -8,7 +8,8 @@ namespace platform {
 
 // What the interface hands the renderer each frame: indexed triangles in screen
 // pixels (origin bottom left, y up), texture coordinates normalised (v = 0 at a
-// texture's row 0), colours not premultiplied and multiplied with the texel.
+// texture's row 0), colours not premultiplied and multiplied with the texel, one
+// colour for all corners of a quad (the renderer does not blend them across it).
 // Drawn in batch order with ordinary alpha blending (src alpha, one minus src
 // alpha), no depth test, after all cameras. The renderer gets it from
 // `engine.system<InterfaceSystem>()->drawList()`.

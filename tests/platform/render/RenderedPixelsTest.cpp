@@ -9,6 +9,7 @@
 #include "platform/render/RenderInternals.h"
 #include "platform/render/RenderTestWorld.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/InterfaceSystem.h"
 
 using namespace platform;
 using rendertest::RenderTestWorld;
@@ -83,6 +84,38 @@ TEST(RenderedPixels, BlobShadowShowsOnGroundALittleAboveTheHeightItIsPlacedAt) {
     Rgb under = w.At(cam->WorldToScreenPoint({-1.5f, 0.02f, 1.55f}));
     Rgb away = w.At(cam->WorldToScreenPoint({-0.3f, 0.02f, 1.55f}));
     EXPECT_LT(Brightness(under) + 40, Brightness(away)) << "under " << Brightness(under) << ", away " << Brightness(away);
+}
+
+// The interface pass lays vertex colour times texel over the world: a plain panel shows its own
+// colour, a half see-through one blends half and half with what is behind it.
+TEST(RenderedPixels, InterfacePanelsShowTheirColourOverTheWorld) {
+    std::string scene = kFixture;
+    scene.insert(scene.rfind(']'), R"(,
+  {"name": "Ui", "components": [{"type": "Canvas", "referenceResolution": [160, 120]}, {"type": "RectTransform"}], "children": [
+      {"name": "Solid", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+          "anchoredPosition": [10, 10], "sizeDelta": [40, 30]}, {"type": "Image", "color": "#20c040"}]},
+      {"name": "Half", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+          "anchoredPosition": [100, 60], "sizeDelta": [40, 40]}, {"type": "Image", "color": [1, 1, 1, 0.5]}]}]})");
+    RenderTestWorld w(160, 120);
+    w.engine->AddSystem(std::make_unique<InterfaceSystem>(*w.engine));
+    ASSERT_EQ(w.Load(scene), "");
+    OPEN_GL_OR_SKIP(w);
+    SceneObject* halfPanel = w.engine->Find("Half");
+    ASSERT_NE(halfPanel, nullptr);
+    halfPanel->SetActive(false);
+    w.engine->Frame(1 / 60.f);
+    w.Draw();
+    const Rgb behind = w.At(120, 80);
+    halfPanel->SetActive(true);
+    w.engine->Frame(1 / 60.f);
+    w.Draw();
+    const Rgb solid = w.At(30, 25), half = w.At(120, 80);
+    EXPECT_NEAR(solid.r, 0x20, 2);
+    EXPECT_NEAR(solid.g, 0xc0, 2);
+    EXPECT_NEAR(solid.b, 0x40, 2);
+    EXPECT_NEAR(half.r, (behind.r + 255) / 2, 3);
+    EXPECT_NEAR(half.g, (behind.g + 255) / 2, 3);
+    EXPECT_NEAR(half.b, (behind.b + 255) / 2, 3);
 }
 
 TEST(RenderedPixels, CamerasDrawInDepthOrderAndClearModesDecideWhatShowsThrough) {
