@@ -9,7 +9,7 @@ namespace platform {
 // keeps its pixels, and wins the depth test against the ground it lies on or a little under.
 // The driver's offset would cost a software renderer one more triangle set-up routine in the
 // first frame.
-void Renderer::Impl::LiftTowardsCamera(Quad& q, const View& v) {
+void Renderer::Impl::PullTowardsCamera(Quad& q, const View& v) {
     float x[3], y[3], depth[3], along[4];
     for (int i = 0; i < 4; ++i) {
         const Vec3 p{q.v[i].x, q.v[i].y, q.v[i].z};
@@ -53,7 +53,7 @@ void Renderer::Impl::BuildShadows(EffectBatch& b, const View& v) {
         q.v[1] = V({p.x + h, s.y, p.z - h}, 1, 0, c);
         q.v[2] = V({p.x + h, s.y, p.z + h}, 1, 1, c);
         q.v[3] = V({p.x - h, s.y, p.z + h}, 0, 1, c);
-        LiftTowardsCamera(q, v);
+        PullTowardsCamera(q, v);
         b.quads.push_back(q);
         b.depth.push_back(Vec3::Dot(p - v.camPos, v.fwd));
     }

@@ -324,7 +324,7 @@ struct Renderer::Impl {
         return {p.x, p.y, p.z, u, v, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
     }
 
-    static void LiftTowardsCamera(Quad& q, const View& v);
+    static void PullTowardsCamera(Quad& q, const View& v);
     void BuildShadows(EffectBatch& b, const View& v);
 
     void BuildParticles(std::vector<EffectBatch>& batches, const View& view);
