@@ -57,33 +57,33 @@ TEST(RenderedPixels, ObjectsAppearWhereTheCameraProjectsThem) {
     EXPECT_FALSE(Reddish(w.At(box)));
 }
 
+// Scenes also put clearings and paths a little above the ground a caster's shadow is placed
+// on: the shadow must still win against them, as a depth offset makes it.
 TEST(RenderedPixels, BlobShadowDarkensTheGroundBelowItsCaster) {
-    RenderTestWorld w(160, 120);
-    ASSERT_EQ(w.Load(kFixture), "");
-    OPEN_GL_OR_SKIP(w);
-    w.Draw();
-    Camera* cam = Camera::Main();
-    // Just beside the sphere's foot, inside the shadow's disc but not behind the sphere.
-    Rgb under = w.At(cam->WorldToScreenPoint({-1.5f, 0, 1.55f}));
-    Rgb away = w.At(cam->WorldToScreenPoint({0.2f, 0, 1.55f}));
-    EXPECT_LT(Brightness(under) + 40, Brightness(away));
-}
-
-// Scenes put clearings and paths a little above the ground a caster's shadow is placed on:
-// the shadow must still win against them, as a depth offset makes it.
-TEST(RenderedPixels, BlobShadowShowsOnGroundALittleAboveTheHeightItIsPlacedAt) {
-    std::string scene = kFixture;
-    scene.insert(scene.rfind(']'), R"(,
+    struct Case {
+        const char* what;
+        const char* extra;  // objects added to the fixture
+        float groundY, awayX;
+    };
+    const Case cases[] = {
+        {"on the ground it is placed on", "", 0, 0.2f},
+        {"on a clearing a little above it", R"(,
   {"name": "Clearing", "position": [-1.5, 0.01, 2], "components": [
-      {"type": "MeshRenderer", "shape": "box", "size": [4, 0.02, 4], "color": "#ffffff"} ]})");
-    RenderTestWorld w(160, 120);
-    ASSERT_EQ(w.Load(scene), "");
-    OPEN_GL_OR_SKIP(w);
-    w.Draw();
-    Camera* cam = Camera::Main();
-    Rgb under = w.At(cam->WorldToScreenPoint({-1.5f, 0.02f, 1.55f}));
-    Rgb away = w.At(cam->WorldToScreenPoint({-0.3f, 0.02f, 1.55f}));
-    EXPECT_LT(Brightness(under) + 40, Brightness(away)) << "under " << Brightness(under) << ", away " << Brightness(away);
+      {"type": "MeshRenderer", "shape": "box", "size": [4, 0.02, 4], "color": "#ffffff"} ]})", 0.02f, -0.3f},
+    };
+    for (const Case& c : cases) {
+        std::string scene = kFixture;
+        scene.insert(scene.rfind(']'), c.extra);
+        RenderTestWorld w(160, 120);
+        ASSERT_EQ(w.Load(scene), "") << c.what;
+        OPEN_GL_OR_SKIP(w);
+        w.Draw();
+        Camera* cam = Camera::Main();
+        // Just beside the sphere's foot, inside the shadow's disc but not behind the sphere.
+        Rgb under = w.At(cam->WorldToScreenPoint({-1.5f, c.groundY, 1.55f}));
+        Rgb away = w.At(cam->WorldToScreenPoint({c.awayX, c.groundY, 1.55f}));
+        EXPECT_LT(Brightness(under) + 40, Brightness(away)) << c.what;
+    }
 }
 
 // The interface pass lays vertex colour times texel over the world: a plain panel shows its own
