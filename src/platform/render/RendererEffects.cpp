@@ -163,14 +163,18 @@ void Renderer::Impl::DrawEffects(const std::vector<EffectBatch>& batches, size_t
     for (size_t i = from; i < to; ++i) {
         const EffectBatch& b = batches[i];
         if (b.quads.empty()) continue;
-        SetBlend(b.blend);
         glUniform1f(effectLoc.additive, b.blend == Blend::Additive ? 1.f : 0.f);
-        BindTexture(b.texture, TexUse::Picture);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads.size() * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(b.first * 6 * sizeof(uint32_t)));
-        ++stats.drawCalls;
-        stats.triangles += static_cast<int>(b.quads.size() * 2);
+        DrawQuads(b);
     }
+}
+
+void Renderer::Impl::DrawQuads(const EffectBatch& b) {
+    SetBlend(b.blend);
+    BindTexture(b.texture, TexUse::Picture);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads.size() * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(b.first * 6 * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(b.quads.size() * 2);
 }
 
 // Round shadows are black texels under a vertex alpha, which the world's batch program draws
@@ -180,20 +184,12 @@ void Renderer::Impl::DrawEffects(const std::vector<EffectBatch>& batches, size_t
 void Renderer::Impl::DrawShadows(const EffectBatch& b) {
     if (b.quads.empty()) return;
     UseProgram(litBatch);
-    if (curBatchLit != 1.f) {
-        glUniform1f(litBatchLoc.lit, 1.f);
-        curBatchLit = 1.f;
-    }
+    BatchLit(1);
     BindVao(effectVao);
     glVertexAttrib3f(1, 0, 1, 0);  // the quads carry no normal: they face up
     DepthWrite(false);
     Cull(0);
-    SetBlend(b.blend);
-    BindTexture(b.texture, TexUse::Picture);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads.size() * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(b.first * 6 * sizeof(uint32_t)));
-    ++stats.drawCalls;
-    stats.triangles += static_cast<int>(b.quads.size() * 2);
+    DrawQuads(b);
 }
 
 bool Renderer::Impl::WantsSmoothing(GLint target, int w, int h) {

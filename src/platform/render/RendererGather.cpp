@@ -332,10 +332,7 @@ void Renderer::Impl::DrawMerged(const View& v) {
             if (!count) return;
             if (!bound) {
                 BindTexture(g.texture, TexUse::Tiled);
-                if (curBatchLit != g.lit) {
-                    glUniform1f(litBatchLoc.lit, g.lit);
-                    curBatchLit = g.lit;
-                }
+                BatchLit(g.lit);
                 BindVao(g.vao);
                 bound = true;
             }
@@ -450,16 +447,6 @@ void Renderer::Impl::DrawItemNow(const DrawItem& it) {
     stats.triangles += g.count / 3;
 }
 
-namespace {
-
-// Window depth along the camera's forward axis z is A - B / z; this is B.
-float DepthB(const Camera& cam) {
-    const float n = std::max(cam.nearClip, 1e-4f), f = std::max(cam.farClip, n * 1.001f);
-    return f * n / (f - n);
-}
-
-}  // namespace
-
 void Renderer::Impl::DrawCamera(const Camera& cam, int w, int h, bool first) {
     float aspect = static_cast<float>(w) / static_cast<float>(h);
     Mat4 vp = cam.ViewProjection(w, h);
@@ -474,7 +461,8 @@ void Renderer::Impl::DrawCamera(const Camera& cam, int w, int h, bool first) {
     Quat rot = cam.object().rotation();
     View v{shrunk, Planes(vp), Planes(shrunk), software,
            cam.object().position(), rot * Vec3::Right(), rot * Vec3::Up(), rot * Vec3::Forward(), cam.object().scene(),
-           vp, 0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h), DepthB(cam)};
+           // The projection's z row holds -2B at its w column.
+           vp, 0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h), -0.5f * cam.ProjectionMatrix(aspect).at(2, 3)};
     ++stats.cameras;
 
     DepthWrite(true);

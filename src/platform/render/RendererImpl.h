@@ -236,6 +236,12 @@ struct Renderer::Impl {
         }
         curCull = mode;
     }
+    // The batch program's uLit, sent only when it changes.
+    void BatchLit(float lit) {
+        if (curBatchLit == lit) return;
+        glUniform1f(litBatchLoc.lit, lit);
+        curBatchLit = lit;
+    }
     void DepthWrite(bool on) {
         if (curDepthWrite == on) return;
         glDepthMask(on ? GL_TRUE : GL_FALSE);
@@ -336,6 +342,8 @@ struct Renderer::Impl {
 
     void DrawEffects(const std::vector<EffectBatch>& batches, size_t from, size_t to);
     void DrawShadows(const EffectBatch& b);
+    // One batch's quads, with its blending and texture, in the program and state set before.
+    void DrawQuads(const EffectBatch& b);
 
     // 3 where the driver clips slowly and the viewport may be that large; else 1.
     float GuardBand(int w, int h) {

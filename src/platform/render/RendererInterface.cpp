@@ -21,13 +21,9 @@ void Renderer::Impl::DrawInterface(int w, int h) {
     // made for the world's, rather than compiling one more in the first frame. The colour goes
     // flat, which is the same here, for every quad is one colour.
     UseProgram(litBatch);
-    const float toClip[16] = {2.f / static_cast<float>(w), 0, 0, 0, 0, 2.f / static_cast<float>(h), 0, 0,
-                              0, 0, 0, 0, -1, -1, 0, 1};
-    glUniformMatrix4fv(litBatchLoc.viewProj, 1, GL_FALSE, toClip);
-    if (curBatchLit != 0.f) {
-        glUniform1f(litBatchLoc.lit, 0.f);
-        curBatchLit = 0.f;
-    }
+    const Mat4 toClip = Mat4::Ortho(0, static_cast<float>(w), 0, static_cast<float>(h), -1, 1);
+    glUniformMatrix4fv(litBatchLoc.viewProj, 1, GL_FALSE, toClip.m);
+    BatchLit(0);
     glVertexAttrib3f(1, 0, 1, 0);  // any normal will do unlit, but one of some length
     BindVao(uiVao);
     uiVbo.Upload(GL_ARRAY_BUFFER, list->vertices.data(), list->vertices.size() * sizeof(UiVertex));
